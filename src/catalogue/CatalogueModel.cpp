@@ -1,0 +1,153 @@
+#include "catalogue/CatalogueModel.h"
+
+#include "catalogue/DateTimeText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+int CatalogueModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+}
+
+int CatalogueModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant CatalogueModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const Row &row = *rows[static_cast<size_t>(index.row())];
+    if (role == Qt::CheckStateRole && index.column() == CaptionColumn)
+        return row.checked ? Qt::Checked : Qt::Unchecked;
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case CaptionColumn:
+        return QString(QLatin1Char(' ') + row.entry.FileName);
+    case FileNameColumn:
+        return QFileInfo(row.entry.FileName).fileName();
+    case SizeColumn:
+        return row.sizeText;
+    case DateColumn:
+        return DateTimeText::date(row.entry.Added.date());
+    case HiddenColumn1:
+    case HiddenColumn2:
+        return QStringLiteral("-");
+    case StateColumn:
+        return row.stateText;
+    default:
+        return {};
+    }
+}
+
+bool CatalogueModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || index.column() != CaptionColumn ||
+        role != Qt::CheckStateRole)
+        return false;
+    setChecked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags CatalogueModel::flags(const QModelIndex &index) const {
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == CaptionColumn)
+        result |= Qt::ItemIsUserCheckable;
+    return result;
+}
+
+TOneFile &CatalogueModel::GetData(int row) {
+    return rows[static_cast<size_t>(row)]->entry;
+}
+
+const TOneFile &CatalogueModel::GetData(int row) const {
+    return rows[static_cast<size_t>(row)]->entry;
+}
+
+int CatalogueModel::append(TOneFile entry, const QString &sizeText, const QString &stateText) {
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    rows.push_back(std::make_unique<Row>(Row{std::move(entry), false, sizeText, stateText}));
+    endInsertRows();
+    return row;
+}
+
+void CatalogueModel::setState(int row, int state) {
+    Row &target = *rows[static_cast<size_t>(row)];
+    target.entry.State = state;
+    target.stateText = QString::number(state);
+    emitRowChanged(row);
+}
+
+void CatalogueModel::entryChanged(int row) {
+    emitRowChanged(row);
+}
+
+QString CatalogueModel::sizeText(int row) const {
+    return rows[static_cast<size_t>(row)]->sizeText;
+}
+
+QString CatalogueModel::stateText(int row) const {
+    return rows[static_cast<size_t>(row)]->stateText;
+}
+
+bool CatalogueModel::isChecked(int row) const {
+    return rows[static_cast<size_t>(row)]->checked;
+}
+
+void CatalogueModel::setChecked(int row, bool checked) {
+    rows[static_cast<size_t>(row)]->checked = checked;
+    const QModelIndex caption = index(row, CaptionColumn);
+    emit dataChanged(caption, caption, {Qt::CheckStateRole});
+}
+
+void CatalogueModel::setAllChecked(bool checked) {
+    for (auto &row : rows)
+        row->checked = checked;
+    if (!rows.empty())
+        emit dataChanged(index(0, CaptionColumn), index(rowCount() - 1, CaptionColumn),
+                         {Qt::CheckStateRole});
+}
+
+int CatalogueModel::rowOfFileName(const QString &path) const {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i]->entry.FileName == path)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CatalogueModel::removeDownloaded(const QString &coverFolder) {
+    // Missing movies go too: their files are gone, so nothing will ever be downloaded for them.
+    return removeRowsWhere(
+        [](const Row &row) { return row.entry.State > Searching || row.entry.State == Missing; },
+        coverFolder);
+}
+
+int CatalogueModel::removeSelected(const QString &coverFolder) {
+    return removeRowsWhere([](const Row &row) { return row.checked; }, coverFolder);
+}
+
+int CatalogueModel::removeRowsWhere(const std::function<bool(const Row &)> &taken,
+                                    const QString &coverFolder) {
+    int removed = 0;
+    for (int row = rowCount() - 1; row >= 0; --row) {
+        const Row &candidate = *rows[static_cast<size_t>(row)];
+        if (!taken(candidate))
+            continue;
+        // The cover cache is only a cache: a failed deletion does not keep the row.
+        QFile::remove(coverCachePath(coverFolder, candidate.entry));
+        beginRemoveRows({}, row, row);
+        rows.erase(rows.begin() + row);
+        endRemoveRows();
+        ++removed;
+    }
+    queue.clear();
+    return removed;
+}
+
+void CatalogueModel::emitRowChanged(int row) {
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+QString coverCachePath(const QString &coverFolder, const TOneFile &entry) {
+    return coverFolder + entry.Imdb + QStringLiteral(".jpg");
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "catalogue/OneFile.h"
+#include "catalogue/PopupQueue.h"
+
+#include <QAbstractTableModel>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The catalogue: one row per movie, in the order the catalogue file stores them. The rows own
+// their entries; row index and entry index are the same thing everywhere in the program.
+//
+// Columns: the caption (a blank and the full path) with the row's check box, then the six
+// sub-items: file name, size text, date added, two hidden "-" columns, and the state text.
+class CatalogueModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        CaptionColumn,
+        FileNameColumn,
+        SizeColumn,
+        DateColumn,
+        HiddenColumn1,
+        HiddenColumn2,
+        StateColumn,
+        ColumnCount
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The entry of a row, read and written in place. The caller guarantees a valid row. The
+    // entry stays at its address while rows are appended.
+    TOneFile &GetData(int row);
+    const TOneFile &GetData(int row) const;
+
+    // Appends a row that owns entry; its check box starts unticked. Returns the new row's index.
+    int append(TOneFile entry, const QString &sizeText, const QString &stateText);
+
+    // Sets the entry's state and keeps the row's state text equal to it.
+    void setState(int row, int state);
+    // Tells the views that fields of the row's entry were changed through GetData.
+    void entryChanged(int row);
+
+    QString sizeText(int row) const;
+    QString stateText(int row) const;
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+    // The select-all box: sets every present row's check box; rows appended later start unticked.
+    void setAllChecked(bool checked);
+
+    // The row whose FileName equals path exactly (case-sensitive), or -1.
+    int rowOfFileName(const QString &path) const;
+
+    // The two removal commands. Both walk the rows from last to first, delete the cached cover
+    // of each row they take from coverFolder, release the entry, and finally empty the popup
+    // queue (its row numbers no longer hold). Return the number of rows removed.
+    int removeDownloaded(const QString &coverFolder);
+    int removeSelected(const QString &coverFolder);
+
+    PopupQueue &popupQueue() { return queue; }
+
+private:
+    struct Row {
+        TOneFile entry;
+        bool checked = false;
+        QString sizeText;
+        QString stateText;
+    };
+    int removeRowsWhere(const std::function<bool(const Row &)> &taken, const QString &coverFolder);
+    void emitRowChanged(int row);
+
+    std::vector<std::unique_ptr<Row>> rows;
+    PopupQueue queue;
+};
+
+// The cover picture cache file of an entry: Imdb + ".jpg" in the temporary folder.
+QString coverCachePath(const QString &coverFolder, const TOneFile &entry);

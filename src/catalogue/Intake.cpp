@@ -1,0 +1,198 @@
+#include "catalogue/Intake.h"
+
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/TorrentHandOff.h"
+#include "platform/Desktop.h"
+#include "platform/LegacyText.h"
+#include "platform/Waiting.h"
+#include "settings/MessageTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace {
+
+constexpr int MessageFile = 16;
+constexpr int MessageAlreadyListed = 17;
+constexpr int MessageNoMovieForSubtitles = 18;
+
+QString fileNamePart(const QString &path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The hand-off file may have been written by Windows tools: both separators end a folder.
+QString fileNamePartOfForeignPath(const QString &path) {
+    const qsizetype separator =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(separator + 1);
+}
+
+QString folderPart(const QString &path) {
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The path with its extension (from the last dot of the file-name part) replaced.
+QString withExtension(const QString &path, const QString &extension) {
+    const QString name = fileNamePart(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? path : path.left(path.size() - name.size() + dot);
+    return stem + QLatin1Char('.') + extension;
+}
+
+QString lowerExtension(const QString &path) {
+    const QString name = fileNamePart(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).toLower();
+}
+
+} // namespace
+
+Intake::Intake(CatalogueModel &catalogue, Desktop &effects, const MessageTable &table,
+               QTimer &checkTimer, QObject *parent)
+    : QObject(parent)
+    , list(catalogue)
+    , desktop(effects)
+    , messages(table)
+    , TimerCheck(checkTimer) {
+    TimerNewFiles.setInterval(HandOffPollInterval);
+    connect(&TimerNewFiles, &QTimer::timeout, this, &Intake::TimerNewFilesTimer);
+    TimerNewFiles.start();
+}
+
+const QStringList &Intake::movieExtensions() {
+    static const QStringList extensions =
+        QStringLiteral("rm;avi;mpg;mp4;asf;mpa;mpeg;mpe;mov;m2p;m2v;wmv;mkv;divx;ogm;vob;qt;asx;"
+                       "flv;m2ts;3gp;ifo;flh;tp;ts;k3g;m4b;cdk;amv;avs;3g2;mts;7z;m4v")
+            .split(QLatin1Char(';'));
+    return extensions;
+}
+
+int Intake::AddFile(const QString &path, bool prepared) {
+    if (Adding)
+        return -1;
+    Adding = true;
+    const auto done = qScopeGuard([this] { Adding = false; });
+
+    // The duplicate test comes first, so a listed movie is never read again.
+    if (list.rowOfFileName(path) >= 0) {
+        desktop.showMessage(messages.Message(MessageFile) + QLatin1Char(' ') +
+                            fileNamePart(path) + QLatin1Char(' ') +
+                            messages.Message(MessageAlreadyListed));
+        return -1;
+    }
+    const QString hash = prepared ? intake.IntakeHash : CalcMovieHash(path, true, intake);
+    if (hash.isEmpty())
+        return -1;
+    bool sizeOk = false;
+    const qint64 size = intake.IntakeSize.toLongLong(&sizeOk, 10);
+    if (!sizeOk) {
+        desktop.showMessage(
+            QStringLiteral("'%1' is not a valid integer value").arg(intake.IntakeSize));
+        return -1;
+    }
+
+    TOneFile entry;
+    entry.FileName = path;
+    entry.State = New;
+    entry.Hash = hash;
+    entry.Md5 = intake.IntakeMd5;
+    entry.Size = size;
+    entry.Added = QDateTime::currentDateTime();
+    // The state column stays empty until a search has settled something.
+    return list.append(std::move(entry), SizeText(size), QString());
+}
+
+void Intake::StartAddFile(const QString &path) {
+    if (path.contains(QLatin1String(TorrentHandOff::Marker)) && !startTorrentHandOff(path))
+        return;
+
+    if (lowerExtension(path) == QLatin1String(".txt")) {
+        // A subtitle text: only look for its movie; nothing is added.
+        for (const QString &extension : movieExtensions())
+            if (QFileInfo::exists(withExtension(path, extension)))
+                return;
+        desktop.showMessage(messages.Message(MessageNoMovieForSubtitles));
+        return;
+    }
+    if (QFileInfo(path).isDir()) {
+        setLastDirectory(path);
+        addChosenFolder();
+    } else {
+        AddFile(path, false);
+    }
+    armCheckTimer(HandOffCheckDelay);
+}
+
+// Adds the movie that at2.tmp beside path describes. False when the rest of StartAddFile must
+// be skipped for path: no hand-off file, or one with too few items.
+bool Intake::startTorrentHandOff(const QString &path) {
+    QFile handOff(folderPart(path) + QLatin1String(TorrentHandOff::FileName));
+    if (!handOff.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList items = TorrentHandOff::splitItems(decodeLegacyText(handOff.readAll()));
+    constexpr qsizetype ItemsUsed = 4;
+    if (items.size() < ItemsUsed) {
+        desktop.showMessage(QStringLiteral("List index out of bounds (%1)").arg(items.size()));
+        return false;
+    }
+    intake.IntakeHash = items[0].mid(3);
+    intake.IntakeMd5 = items[1].mid(3);
+    intake.IntakeSize = items[2].mid(3);
+    if (AddFile(fileNamePartOfForeignPath(items[3].mid(3)), true) >= 0)
+        armCheckTimer(HandOffCheckDelay);
+    return true;
+}
+
+void Intake::ScanFolder(const QString &folder) {
+    if (folder.isEmpty())
+        return;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QDir directory(prefix);
+    directory.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    directory.setSorting(QDir::Unsorted);
+    for (const QString &extension : movieExtensions()) {
+        directory.setNameFilters({QStringLiteral("*.") + extension});
+        for (const QFileInfo &found : directory.entryInfoList()) {
+            if (!found.isDir())
+                AddFile(prefix + found.fileName(), false);
+            Waiting::letPendingEventsRun();
+        }
+    }
+}
+
+void Intake::addChosenFiles(const QStringList &files) {
+    for (const QString &file : files) {
+        AddFile(file, false);
+        armCheckTimer(ButtonCheckDelay);
+    }
+}
+
+void Intake::addChosenFolder() {
+    ScanFolder(folderDialogFolder);
+    armCheckTimer(ButtonCheckDelay);
+}
+
+void Intake::addDropped(const QStringList &paths) {
+    for (qsizetype i = paths.size() - 1; i >= 0; --i)
+        StartAddFile(paths[i]);
+}
+
+void Intake::queueHandOff(const QString &path) {
+    queue.append(path);
+}
+
+void Intake::TimerNewFilesTimer() {
+    // Paths that arrive while AddFile runs (its duplicate message may be open) wait a tick.
+    if (Adding)
+        return;
+    while (!queue.isEmpty())
+        StartAddFile(queue.takeFirst());
+}
+
+void Intake::armCheckTimer(int milliseconds) {
+    TimerCheck.stop();
+    TimerCheck.setInterval(milliseconds);
+    TimerCheck.start();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The state of a movie. Any other value read from the catalogue file is kept as it is.
+enum MovieState : int {
+    Missing = -1,   // the movie file did not exist when last looked at
+    New = 0,        // added; no search has settled anything yet
+    Searching = 1,  // searched; no subtitle placed yet
+    Downloaded = 2, // a subtitle was placed beside the movie
+};
+
+// A movie is pending (still searched, keeps the program in the tray) while its state is below 2.
+inline bool isPending(int state) {
+    return state < Downloaded;
+}
+
+// "Never" for the date-time fields: midnight of 30 December 1899, day 0 of the day count that
+// the catalogue file's dates come from.
+inline QDateTime neverDateTime() {
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+// One movie of the catalogue. Field names match the catalogue file's keys.
+struct TOneFile {
+    QString FileName;   // full path as handed to intake; unique, compared case-sensitively
+    qint64 Size = 0;    // effective size: file size less a recognised trailer
+    QDateTime Added = neverDateTime();
+    int State = New;
+    QString Md5;        // lower-case MD5 of the first 10 MiB
+    QString Hash;       // 16 upper-case hex digits
+    QDateTime LastCheck = neverDateTime(); // last search; never until the first one
+    QString Title;
+    QString Year;
+    QString Length;     // hh:mm:ss
+    QString Imdb;       // digits only; also names the cached cover Imdb + ".jpg"
+    QString Genres;
+    QString Cover;      // web address of the cover picture
+    QString Resolution; // "1920x1080"; empty until the media properties were read
+    QString User;       // uploader of the downloaded subtitle
+    QString SubId;      // the downloaded subtitle's id on the service
+    QString ImdbRating;
+    QString ImdbVotes;
+};

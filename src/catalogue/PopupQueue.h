@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Row numbers of movies whose subtitle was just downloaded, waiting to be announced by the
+// popup. Kept as the text it has always been: each row number followed by a comma.
+class PopupQueue {
+public:
+    void append(int row) { text += QString::number(row) + QLatin1Char(','); }
+    bool isEmpty() const { return text.isEmpty(); }
+    void clear() { text.clear(); }
+    const QString &toString() const { return text; }
+
+private:
+    QString text;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Text files that may come from the Windows build of the program (movies.dat, at2.tmp, language
+// files without a byte-order mark) were written in the system's 8-bit code page. They are read
+// as UTF-8 when the bytes are valid UTF-8, and as Windows-1252 otherwise.
+QString decodeLegacyText(const QByteArray &bytes);

@@ -1,0 +1,85 @@
+#include "platform/QtDesktop.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+namespace {
+
+QString applicationTitle() {
+    return QApplication::applicationDisplayName();
+}
+
+QSystemTrayIcon::MessageIcon trayIconKind(Desktop::BalloonIcon icon) {
+    switch (icon) {
+    case Desktop::BalloonIcon::Information:
+        return QSystemTrayIcon::Information;
+    case Desktop::BalloonIcon::Warning:
+        return QSystemTrayIcon::Warning;
+    case Desktop::BalloonIcon::Error:
+        return QSystemTrayIcon::Critical;
+    case Desktop::BalloonIcon::None:
+        break;
+    }
+    return QSystemTrayIcon::NoIcon;
+}
+
+// Without a notification area the balloon becomes a desktop notification.
+void notify(const QString &title, const QString &text, int timeoutMs) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    call << applicationTitle() << 0U << QStringLiteral("tessmark") << title << text
+         << QStringList() << QVariantMap() << timeoutMs;
+    QDBusConnection::sessionBus().asyncCall(call);
+}
+
+} // namespace
+
+void QtDesktop::showMessage(const QString &text) {
+    QMessageBox::information(mainWindow, applicationTitle(), text);
+}
+
+bool QtDesktop::askYesNo(const QString &question) {
+    return QMessageBox::question(mainWindow, applicationTitle(), question,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtDesktop::showBalloon(const QString &title, const QString &text, BalloonIcon icon,
+                            int timeoutMs) {
+    if (trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
+        trayIcon->showMessage(title, text, trayIconKind(icon), timeoutMs);
+    else
+        notify(title, text, timeoutMs);
+}
+
+void QtDesktop::setTrayHint(const QString &hint) {
+    if (trayIcon)
+        trayIcon->setToolTip(hint);
+}
+
+bool QtDesktop::openUrl(const QString &address) {
+    return QDesktopServices::openUrl(QUrl(address));
+}
+
+bool QtDesktop::openFile(const QString &path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool QtDesktop::startProgram(const QString &program, const QStringList &arguments) {
+    return QProcess::startDetached(program, arguments);
+}
+
+void QtDesktop::setBusyCursor(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}

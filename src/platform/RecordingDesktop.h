@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/Desktop.h"
+
+#include <QList>
+#include <deque>
+
+// A Desktop for tests: it records every call in order and answers yes/no questions from a
+// script. A question asked with an empty script is answered "no", and recorded all the same.
+class RecordingDesktop final : public Desktop {
+public:
+    struct Call {
+        QString kind; // "message", "question", "balloon", "hint", "url", "file", "program", "busy"
+        QStringList texts;
+        bool operator==(const Call &) const = default;
+    };
+
+    void showMessage(const QString &text) override;
+    bool askYesNo(const QString &question) override;
+    void showBalloon(const QString &title, const QString &text, BalloonIcon icon,
+                     int timeoutMs) override;
+    void setTrayHint(const QString &hint) override;
+    bool openUrl(const QString &address) override;
+    bool openFile(const QString &path) override;
+    bool startProgram(const QString &program, const QStringList &arguments) override;
+    void setBusyCursor(bool busy) override;
+
+    void scriptAnswers(std::initializer_list<bool> answers);
+    const QList<Call> &calls() const { return recorded; }
+    // The texts of every message box shown, in order.
+    QStringList messages() const;
+    void clear() { recorded.clear(); }
+
+private:
+    void record(const QString &kind, QStringList texts);
+
+    QList<Call> recorded;
+    std::deque<bool> answers;
+};

@@ -1,0 +1,115 @@
+#include "catalogue/CatalogueModel.h"
+#include "support/TestFiles.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+TOneFile movie(const QString &path, int state, const QString &imdb = {}) {
+    TOneFile entry;
+    entry.FileName = path;
+    entry.State = state;
+    entry.Imdb = imdb;
+    entry.Added = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+    return entry;
+}
+
+QStringList fileNames(const CatalogueModel &list) {
+    QStringList names;
+    for (int row = 0; row < list.rowCount(); ++row)
+        names.append(list.GetData(row).FileName);
+    return names;
+}
+
+TEST(CatalogueModel, RowShowsCaptionSubItemsAndUntickedBox) {
+    CatalogueModel list;
+    const int row =
+        list.append(movie(QStringLiteral("/films/Heat.mkv"), New), QStringLiteral("1.50 GB"), {});
+    EXPECT_EQ(row, 0);
+    const auto text = [&](int column) { return list.data(list.index(row, column), Qt::DisplayRole); };
+    EXPECT_EQ(text(CatalogueModel::CaptionColumn), QStringLiteral(" /films/Heat.mkv"));
+    EXPECT_EQ(text(CatalogueModel::FileNameColumn), QStringLiteral("Heat.mkv"));
+    EXPECT_EQ(text(CatalogueModel::SizeColumn), QStringLiteral("1.50 GB"));
+    EXPECT_TRUE(text(CatalogueModel::DateColumn).toString().contains(QStringLiteral("2026")));
+    EXPECT_EQ(text(CatalogueModel::HiddenColumn1), QStringLiteral("-"));
+    EXPECT_EQ(text(CatalogueModel::HiddenColumn2), QStringLiteral("-"));
+    EXPECT_EQ(text(CatalogueModel::StateColumn), QString());
+    EXPECT_EQ(list.data(list.index(row, 0), Qt::CheckStateRole), Qt::Unchecked);
+
+    list.setState(row, Downloaded);
+    EXPECT_EQ(list.GetData(row).State, Downloaded);
+    EXPECT_EQ(text(CatalogueModel::StateColumn), QStringLiteral("2"));
+}
+
+TEST(CatalogueModel, EntriesStayInPlaceWhileRowsAreAppended) {
+    CatalogueModel list;
+    list.append(movie(QStringLiteral("/a.avi"), New), {}, {});
+    TOneFile &first = list.GetData(0);
+    for (int i = 0; i < 100; ++i)
+        list.append(movie(QStringLiteral("/m%1.avi").arg(i), New), {}, {});
+    first.Title = QStringLiteral("Written through an old reference");
+    EXPECT_EQ(list.GetData(0).Title, QStringLiteral("Written through an old reference"));
+}
+
+TEST(CatalogueModel, SelectAllTicksPresentRowsOnly) {
+    CatalogueModel list;
+    list.append(movie(QStringLiteral("/a.avi"), New), {}, {});
+    list.append(movie(QStringLiteral("/b.avi"), New), {}, {});
+    list.setAllChecked(true);
+    list.append(movie(QStringLiteral("/c.avi"), New), {}, {});
+    EXPECT_TRUE(list.isChecked(0));
+    EXPECT_TRUE(list.isChecked(1));
+    EXPECT_FALSE(list.isChecked(2));
+
+    EXPECT_EQ(list.removeSelected(QStringLiteral("/nonexistent/")), 2);
+    EXPECT_EQ(fileNames(list), QStringList{QStringLiteral("/c.avi")});
+}
+
+TEST(CatalogueModel, RemoveDownloadedTakesDoneAndMissingAndKeepsOrder) {
+    TestFolder folder;
+    const QString covers = folder.path(QString()) + QLatin1Char('/');
+    CatalogueModel list;
+    const struct {
+        int state;
+        const char *imdb;
+    } rows[] = {{New, "1"}, {Downloaded, "2"}, {Missing, "3"}, {Searching, "4"}, {7, ""}, {New, "6"}};
+    for (const auto &r : rows) {
+        const QString imdb = QLatin1String(r.imdb);
+        list.append(movie(QStringLiteral("/m%1.avi").arg(imdb), r.state, imdb), {}, {});
+        folder.writeFile(imdb + QStringLiteral(".jpg"), "cover");
+    }
+    list.popupQueue().append(1);
+
+    EXPECT_EQ(list.removeDownloaded(covers), 3);
+
+    EXPECT_EQ(fileNames(list), QStringList({QStringLiteral("/m1.avi"), QStringLiteral("/m4.avi"),
+                                            QStringLiteral("/m6.avi")}));
+    // The taken rows' covers are gone (including ".jpg" for the entry without a number).
+    const QStringList kept = {QStringLiteral("1.jpg"), QStringLiteral("4.jpg"), QStringLiteral("6.jpg")};
+    for (const char *cover : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", ".jpg", "6.jpg"}) {
+        const QString name = QLatin1String(cover);
+        EXPECT_EQ(QFile::exists(folder.path(name)), kept.contains(name)) << cover;
+    }
+    EXPECT_TRUE(list.popupQueue().isEmpty());
+}
+
+TEST(CatalogueModel, RemovalOnAnEmptyListStillEmptiesThePopupQueue) {
+    CatalogueModel list;
+    list.popupQueue().append(0);
+    list.popupQueue().append(3);
+    EXPECT_EQ(list.popupQueue().toString(), QStringLiteral("0,3,"));
+    EXPECT_EQ(list.removeSelected(QStringLiteral("/tmp/")), 0);
+    EXPECT_TRUE(list.popupQueue().isEmpty());
+}
+
+TEST(CatalogueModel, CheckBoxFollowsTheView) {
+    CatalogueModel list;
+    list.append(movie(QStringLiteral("/a.avi"), New), {}, {});
+    EXPECT_TRUE(list.flags(list.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_TRUE(list.setData(list.index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(list.isChecked(0));
+    EXPECT_FALSE(list.setData(list.index(0, 1), Qt::Checked, Qt::CheckStateRole));
+}
+
+} // namespace
