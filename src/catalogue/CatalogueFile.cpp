@@ -37,8 +37,7 @@ std::optional<qint64> readInteger(const IniFile &ini, const QString &section, co
 }
 
 QDateTime readDateTime(const IniFile &ini, const QString &section, const QString &key) {
-    return DateTimeText::parse(readText(ini, section, key))
-        .value_or(QDateTime::currentDateTime());
+    return DateTimeText::parse(readText(ini, section, key)).value_or(QDateTime::currentDateTime());
 }
 
 // The highest N of the file's "movieN" sections: a damaged "count" must not make the load walk

@@ -77,9 +77,8 @@ int Intake::AddFile(const QString &path, bool prepared) {
 
     // The duplicate test comes first, so a listed movie is never read again.
     if (list.rowOfFileName(path) >= 0) {
-        desktop.showMessage(messages.Message(MessageFile) + QLatin1Char(' ') +
-                            fileNamePart(path) + QLatin1Char(' ') +
-                            messages.Message(MessageAlreadyListed));
+        desktop.showMessage(messages.Message(MessageFile) + QLatin1Char(' ') + fileNamePart(path) +
+                            QLatin1Char(' ') + messages.Message(MessageAlreadyListed));
         return -1;
     }
     const QString hash = prepared ? intake.IntakeHash : CalcMovieHash(path, true, intake);

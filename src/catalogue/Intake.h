@@ -23,8 +23,8 @@ public:
     static constexpr int HandOffCheckDelay = 201;
     static constexpr int HandOffPollInterval = 200;
 
-    Intake(CatalogueModel &list, Desktop &desktop, const MessageTable &messages,
-           QTimer &TimerCheck, QObject *parent = nullptr);
+    Intake(CatalogueModel &list, Desktop &desktop, const MessageTable &messages, QTimer &TimerCheck,
+           QObject *parent = nullptr);
 
     // Adds one movie file; returns its new row, or -1 when nothing was added (busy, duplicate,
     // no movie hash). With prepared set the identity comes from the torrent hand-off's intake

@@ -18,7 +18,6 @@ using OpenFunction = size_t (*)(void *, const char *);
 using GetFunction = const char *(*)(void *, int, size_t, const char *, int, int);
 using CloseFunction = void (*)(void *);
 using DeleteFunction = void (*)(void *);
-using OptionFunction = const char *(*)(void *, const char *, const char *);
 
 template <typename Function> Function resolve(void *library, const char *name) {
     return reinterpret_cast<Function>(dlsym(library, name));
@@ -38,10 +37,10 @@ struct MediaInfoLibrary::Api {
     GetFunction get;
     CloseFunction close;
     DeleteFunction destroy;
-    OptionFunction option;
 };
 
-MediaInfoLibrary::MediaInfoLibrary(QString file) : libraryFile(std::move(file)) {}
+MediaInfoLibrary::MediaInfoLibrary(QString file)
+    : libraryFile(std::move(file)) {}
 
 MediaInfoLibrary::~MediaInfoLibrary() {
     api.reset();
@@ -62,13 +61,10 @@ bool MediaInfoLibrary::load() {
         resolve<GetFunction>(library, "MediaInfoA_Get"),
         resolve<CloseFunction>(library, "MediaInfoA_Close"),
         resolve<DeleteFunction>(library, "MediaInfoA_Delete"),
-        resolve<OptionFunction>(library, "MediaInfoA_Option"),
     };
-    if (!resolved.create || !resolved.open || !resolved.get || !resolved.close ||
-        !resolved.destroy || !resolved.option)
+    if (!resolved.create || !resolved.open || !resolved.get || !resolved.close || !resolved.destroy)
         return false;
     ensureUtf8CharacterType();
-    resolved.option(nullptr, "CharSet", "UTF-8");
     api = std::make_unique<Api>(resolved);
     return true;
 }

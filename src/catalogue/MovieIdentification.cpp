@@ -16,7 +16,8 @@ constexpr qint64 TrailerLength = 12;
 
 class Md5 {
 public:
-    Md5() : context(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
+    Md5()
+        : context(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
         EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr);
     }
     void add(const char *data, qint64 length) {

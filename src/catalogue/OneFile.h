@@ -24,17 +24,17 @@ inline QDateTime neverDateTime() {
 
 // One movie of the catalogue. Field names match the catalogue file's keys.
 struct TOneFile {
-    QString FileName;   // full path as handed to intake; unique, compared case-sensitively
-    qint64 Size = 0;    // effective size: file size less a recognised trailer
+    QString FileName; // full path as handed to intake; unique, compared case-sensitively
+    qint64 Size = 0;  // effective size: file size less a recognised trailer
     QDateTime Added = neverDateTime();
     int State = New;
-    QString Md5;        // lower-case MD5 of the first 10 MiB
-    QString Hash;       // 16 upper-case hex digits
+    QString Md5;                           // lower-case MD5 of the first 10 MiB
+    QString Hash;                          // 16 upper-case hex digits
     QDateTime LastCheck = neverDateTime(); // last search; never until the first one
     QString Title;
     QString Year;
-    QString Length;     // hh:mm:ss
-    QString Imdb;       // digits only; also names the cached cover Imdb + ".jpg"
+    QString Length; // hh:mm:ss
+    QString Imdb;   // digits only; also names the cached cover Imdb + ".jpg"
     QString Genres;
     QString Cover;      // web address of the cover picture
     QString Resolution; // "1920x1080"; empty until the media properties were read

@@ -21,7 +21,9 @@ QString dataFolder() {
 }
 
 QString tempFolder() {
-    return withSlash(QDir::tempPath());
+    // Qt answers an empty path when TMPDIR names a folder that does not exist.
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? QStringLiteral("/tmp/") : withSlash(temp);
 }
 
 QString languageFolder() {

@@ -9,7 +9,8 @@ namespace Folders {
 // the catalogue creates it when it first writes.
 QString dataFolder();
 
-// The temporary folder (honours TMPDIR): packages, the installer and the cover cache.
+// The temporary folder (TMPDIR when it names a folder, else /tmp): packages, the installer and
+// the cover cache.
 QString tempFolder();
 
 // Langs/ beside the executable when present (build tree, portable copy), else the installed

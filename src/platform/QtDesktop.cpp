@@ -36,8 +36,8 @@ void notify(const QString &title, const QString &text, int timeoutMs) {
         QStringLiteral("org.freedesktop.Notifications"),
         QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    call << applicationTitle() << 0U << QStringLiteral("tessmark") << title << text
-         << QStringList() << QVariantMap() << timeoutMs;
+    call << applicationTitle() << 0U << QStringLiteral("tessmark") << title << text << QStringList()
+         << QVariantMap() << timeoutMs;
     QDBusConnection::sessionBus().asyncCall(call);
 }
 

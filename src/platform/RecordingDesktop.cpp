@@ -19,8 +19,8 @@ bool RecordingDesktop::askYesNo(const QString &question) {
 
 void RecordingDesktop::showBalloon(const QString &title, const QString &text, BalloonIcon icon,
                                    int timeoutMs) {
-    record(QStringLiteral("balloon"), {title, text, QString::number(static_cast<int>(icon)),
-                                       QString::number(timeoutMs)});
+    record(QStringLiteral("balloon"),
+           {title, text, QString::number(static_cast<int>(icon)), QString::number(timeoutMs)});
 }
 
 void RecordingDesktop::setTrayHint(const QString &hint) {

@@ -1,1 +1,238 @@
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/DateTimeText.h"
+#include "platform/RecordingDesktop.h"
+#include "support/TestFiles.h"
+
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+TOneFile fullEntry(const QString &path) {
+    TOneFile entry;
+    entry.FileName = path;
+    entry.Size = 5'000'000'123;
+    entry.Added = QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6));
+    entry.State = Downloaded;
+    entry.Md5 = QStringLiteral("d174d873f17afd3d4d3b26281d5778f6");
+    entry.Hash = QStringLiteral("B0176E74E0AD6D34");
+    entry.LastCheck = QDateTime(QDate(2026, 2, 4), QTime(7, 8, 9));
+    entry.Title = QStringLiteral("Zażółć gęślą jaźń");
+    entry.Year = QStringLiteral("1995");
+    entry.Length = QStringLiteral("02:50:10");
+    entry.Imdb = QStringLiteral("0113277");
+    entry.Genres = QStringLiteral("Crime, Drama");
+    entry.Cover = QStringLiteral("http://covers.example/0113277.jpg");
+    entry.Resolution = QStringLiteral("1920x1080");
+    entry.User = QStringLiteral("uploader");
+    entry.SubId = QStringLiteral("4411");
+    entry.ImdbRating = QStringLiteral("8.3");
+    entry.ImdbVotes = QStringLiteral("700000");
+    return entry;
+}
+
+void expectSameEntry(const TOneFile &a, const TOneFile &b) {
+    EXPECT_EQ(a.FileName, b.FileName);
+    EXPECT_EQ(a.Size, b.Size);
+    EXPECT_EQ(a.Added, b.Added);
+    EXPECT_EQ(a.State, b.State);
+    EXPECT_EQ(a.Md5, b.Md5);
+    EXPECT_EQ(a.Hash, b.Hash);
+    EXPECT_EQ(a.LastCheck, b.LastCheck);
+    EXPECT_EQ(a.Title, b.Title);
+    EXPECT_EQ(a.Year, b.Year);
+    EXPECT_EQ(a.Length, b.Length);
+    EXPECT_EQ(a.Imdb, b.Imdb);
+    EXPECT_EQ(a.Genres, b.Genres);
+    EXPECT_EQ(a.Cover, b.Cover);
+    EXPECT_EQ(a.Resolution, b.Resolution);
+    EXPECT_EQ(a.User, b.User);
+    EXPECT_EQ(a.SubId, b.SubId);
+    EXPECT_EQ(a.ImdbRating, b.ImdbRating);
+    EXPECT_EQ(a.ImdbVotes, b.ImdbVotes);
+}
+
+class CatalogueFileTest : public testing::Test {
+protected:
+    QString catalogue() const { return folder.path(QStringLiteral("data/movies.dat")); }
+    void writeCatalogue(const QByteArray &text) const {
+        folder.makeFolder(QStringLiteral("data"));
+        folder.writeFile(QStringLiteral("data/movies.dat"), text);
+    }
+
+    TestFolder folder;
+    RecordingDesktop desktop;
+    CatalogueModel loaded;
+};
+
+TEST_F(CatalogueFileTest, RoundTripKeepsEveryFieldAndMarksMissingFiles) {
+    const QString present = folder.writeFile(QStringLiteral("present.mkv"), "x");
+    CatalogueModel list;
+    list.append(fullEntry(present), QStringLiteral("4.66 GB"), QStringLiteral("2"));
+    TOneFile gone = fullEntry(folder.path(QStringLiteral("gone.avi")));
+    gone.State = Searching;
+    list.append(gone, QStringLiteral("700 MB"), QStringLiteral("1"));
+    TOneFile odd = fullEntry(present + QStringLiteral("2"));
+    folder.writeFile(QStringLiteral("present.mkv2"), "x");
+    odd.State = 7;
+    odd.LastCheck = neverDateTime();
+    odd.Title.clear();
+    list.append(odd, QStringLiteral("1 MB"), {});
+
+    ASSERT_TRUE(SaveCatalogue(list, catalogue(), desktop));
+    LoadCatalogue(loaded, catalogue(), desktop);
+
+    ASSERT_EQ(loaded.rowCount(), 3);
+    expectSameEntry(loaded.GetData(0), list.GetData(0));
+    TOneFile missing = gone;
+    missing.State = Missing;
+    expectSameEntry(loaded.GetData(1), missing);
+    expectSameEntry(loaded.GetData(2), odd);
+    EXPECT_EQ(loaded.stateText(0), QStringLiteral("2"));
+    EXPECT_EQ(loaded.stateText(1), QStringLiteral("-1"));
+    EXPECT_EQ(loaded.stateText(2), QStringLiteral("7"));
+    EXPECT_EQ(loaded.sizeText(1), QStringLiteral("700 MB"));
+    EXPECT_FALSE(loaded.isChecked(0));
+    EXPECT_TRUE(desktop.calls().isEmpty());
+}
+
+TEST_F(CatalogueFileTest, WritesTheFileFormatExactly) {
+    CatalogueModel list;
+    TOneFile entry;
+    entry.FileName = QStringLiteral("/films/a.avi");
+    entry.Size = 10485760;
+    entry.State = New;
+    entry.Md5 = QStringLiteral("f1c9645dbc14efddc7d8a322685f26eb");
+    entry.Hash = QStringLiteral("0000000000A00000");
+    entry.Added = QDateTime(QDate(2026, 12, 12), QTime(16, 0, 1));
+    entry.Title = QStringLiteral("Two\r\nlines\nhere");
+    list.append(entry, QStringLiteral("10 MB"), {});
+    ASSERT_TRUE(SaveCatalogue(list, catalogue(), desktop));
+
+    const QString added = DateTimeText::format(entry.Added);
+    const QString never = DateTimeText::format(neverDateTime());
+    const QString expected = QStringLiteral("[movies]\r\ncount=0\r\n=\r\n\r\n"
+                                            "[movie0]\r\nfilename=/films/a.avi\r\nsize=10485760\r\n"
+                                            "sizetxt=10 MB\r\nstate=0\r\n"
+                                            "md5=f1c9645dbc14efddc7d8a322685f26eb\r\n"
+                                            "hash=0000000000A00000\r\nadded=") +
+                             added + QStringLiteral("\r\ncheck=") + never +
+                             QStringLiteral("\r\ntitle=Two lines here\r\nyear=\r\ngenres=\r\n"
+                                            "length=\r\nresolution=\r\nuser=\r\ncover=\r\n"
+                                            "subId=\r\nimdb=\r\nimdbRating=\r\nimdbVotes=\r\n"
+                                            "=\r\n\r\n");
+    EXPECT_EQ(QString::fromUtf8(folder.readFile(QStringLiteral("data/movies.dat"))), expected);
+}
+
+TEST_F(CatalogueFileTest, EmptyCatalogueAndMissingFile) {
+    LoadCatalogue(loaded, catalogue(), desktop);
+    EXPECT_EQ(loaded.rowCount(), 0);
+
+    ASSERT_TRUE(SaveCatalogue(CatalogueModel(), catalogue(), desktop));
+    EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat")),
+              QByteArray("[movies]\r\ncount=-1\r\n=\r\n\r\n"));
+    LoadCatalogue(loaded, catalogue(), desktop);
+    EXPECT_EQ(loaded.rowCount(), 0);
+    EXPECT_TRUE(desktop.calls().isEmpty());
+}
+
+TEST_F(CatalogueFileTest, MalformedEntryIsSkippedAndTheRestLoaded) {
+    writeCatalogue("[movies]\ncount=3\n"
+                   "[movie0]\nfilename=/a.avi\nsize=1\n"
+                   "[movie1]\nfilename=/b.avi\nsize=12a\n"
+                   "[movie2]\nfilename=/c.avi\nsize=3\n");
+    LoadCatalogue(loaded, catalogue(), desktop);
+    ASSERT_EQ(loaded.rowCount(), 2);
+    EXPECT_EQ(loaded.GetData(0).FileName, QStringLiteral("/a.avi"));
+    EXPECT_EQ(loaded.GetData(1).FileName, QStringLiteral("/c.avi"));
+    // movie3 is missing too, but only the first bad value is reported.
+    EXPECT_EQ(desktop.messages(),
+              QStringList{QStringLiteral("'12a' is not a valid integer value")});
+}
+
+TEST_F(CatalogueFileTest, CountBeyondTheSections) {
+    for (const char *count : {"1", "2000000000"}) {
+        CatalogueModel list;
+        desktop.clear();
+        writeCatalogue(QByteArray("[movies]\ncount=") + count +
+                       "\n[movie0]\nfilename=/a.avi\nsize=1\n");
+        LoadCatalogue(list, catalogue(), desktop);
+        EXPECT_EQ(list.rowCount(), 1) << count;
+        EXPECT_EQ(desktop.messages(),
+                  QStringList{QStringLiteral("'' is not a valid integer value")});
+    }
+}
+
+TEST_F(CatalogueFileTest, ValueDefaultsAndReadingRules) {
+    const QString longTitle(3000, QLatin1Char('t'));
+    writeCatalogue("[movies]\ncount=0x1\n"
+                   "[movie0]\nfilename=/a.avi\nsize=1\nstate=0x2\nadded=not a date\n"
+                   "title=" +
+                   longTitle.toLatin1() +
+                   "\n"
+                   "[movie1]\nfilename=/b.avi\nsize=2\nstate=two\n");
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    LoadCatalogue(loaded, catalogue(), desktop);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    ASSERT_EQ(loaded.rowCount(), 2);
+    const TOneFile &first = loaded.GetData(0);
+    EXPECT_EQ(first.State, Missing); // /a.avi does not exist
+    EXPECT_EQ(first.Title.size(), 2047);
+    // An unreadable or absent date is the load time, not "never".
+    for (const QDateTime &when : {first.Added, first.LastCheck}) {
+        EXPECT_GE(when, before);
+        EXPECT_LE(when, after);
+    }
+    EXPECT_EQ(loaded.sizeText(0), QString());
+    EXPECT_TRUE(desktop.calls().isEmpty());
+}
+
+TEST_F(CatalogueFileTest, StoredStateIsKeptWhenTheFileExists) {
+    const QString movie = folder.writeFile(QStringLiteral("m.avi"), "x");
+    for (const auto &[stored, state] : {std::pair{"0x2", 2}, {"two", 0}, {"-1", -1}, {"7", 7}}) {
+        CatalogueModel list;
+        writeCatalogue("[movies]\ncount=0\n[movie0]\nfilename=" + movie.toUtf8() +
+                       "\nsize=1\nsizetxt=1 MB\nstate=" + stored + "\n");
+        LoadCatalogue(list, catalogue(), desktop);
+        ASSERT_EQ(list.rowCount(), 1);
+        EXPECT_EQ(list.GetData(0).State, state) << stored;
+        EXPECT_EQ(list.stateText(0), QString::number(state)) << stored;
+    }
+}
+
+TEST_F(CatalogueFileTest, FailedSaveKeepsThePreviousFileWhole) {
+    CatalogueModel list;
+    list.append(fullEntry(QStringLiteral("/a.avi")), QStringLiteral("1 MB"), {});
+    ASSERT_TRUE(SaveCatalogue(list, catalogue(), desktop));
+    const QByteArray previous = folder.readFile(QStringLiteral("data/movies.dat"));
+    for (int i = 0; i < 200; ++i)
+        list.append(fullEntry(QStringLiteral("/m%1.avi").arg(i)), QStringLiteral("1 MB"), {});
+
+    // Let no file grow beyond the previous catalogue's size, so that the new one cannot be
+    // written whole.
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = original;
+    limited.rlim_cur = static_cast<rlim_t>(previous.size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool saved = SaveCatalogue(list, catalogue(), desktop);
+    setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(desktop.messages(), QStringList{QStringLiteral("Unable to write to ") + catalogue()});
+    EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat")), previous);
+}
+
+TEST_F(CatalogueFileTest, UnwritableFolderIsReported) {
+    folder.writeFile(QStringLiteral("blocker"), "a file where the folder should be");
+    const QString path = folder.path(QStringLiteral("blocker/movies.dat"));
+    EXPECT_FALSE(SaveCatalogue(CatalogueModel(), path, desktop));
+    EXPECT_EQ(desktop.messages(), QStringList{QStringLiteral("Unable to write to ") + path});
+}
+
+} // namespace

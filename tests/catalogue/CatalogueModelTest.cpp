@@ -27,7 +27,9 @@ TEST(CatalogueModel, RowShowsCaptionSubItemsAndUntickedBox) {
     const int row =
         list.append(movie(QStringLiteral("/films/Heat.mkv"), New), QStringLiteral("1.50 GB"), {});
     EXPECT_EQ(row, 0);
-    const auto text = [&](int column) { return list.data(list.index(row, column), Qt::DisplayRole); };
+    const auto text = [&](int column) {
+        return list.data(list.index(row, column), Qt::DisplayRole);
+    };
     EXPECT_EQ(text(CatalogueModel::CaptionColumn), QStringLiteral(" /films/Heat.mkv"));
     EXPECT_EQ(text(CatalogueModel::FileNameColumn), QStringLiteral("Heat.mkv"));
     EXPECT_EQ(text(CatalogueModel::SizeColumn), QStringLiteral("1.50 GB"));
@@ -73,7 +75,8 @@ TEST(CatalogueModel, RemoveDownloadedTakesDoneAndMissingAndKeepsOrder) {
     const struct {
         int state;
         const char *imdb;
-    } rows[] = {{New, "1"}, {Downloaded, "2"}, {Missing, "3"}, {Searching, "4"}, {7, ""}, {New, "6"}};
+    } rows[] = {{New, "1"},       {Downloaded, "2"}, {Missing, "3"},
+                {Searching, "4"}, {7, ""},           {New, "6"}};
     for (const auto &r : rows) {
         const QString imdb = QLatin1String(r.imdb);
         list.append(movie(QStringLiteral("/m%1.avi").arg(imdb), r.state, imdb), {}, {});
@@ -86,7 +89,8 @@ TEST(CatalogueModel, RemoveDownloadedTakesDoneAndMissingAndKeepsOrder) {
     EXPECT_EQ(fileNames(list), QStringList({QStringLiteral("/m1.avi"), QStringLiteral("/m4.avi"),
                                             QStringLiteral("/m6.avi")}));
     // The taken rows' covers are gone (including ".jpg" for the entry without a number).
-    const QStringList kept = {QStringLiteral("1.jpg"), QStringLiteral("4.jpg"), QStringLiteral("6.jpg")};
+    const QStringList kept = {QStringLiteral("1.jpg"), QStringLiteral("4.jpg"),
+                              QStringLiteral("6.jpg")};
     for (const char *cover : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", ".jpg", "6.jpg"}) {
         const QString name = QLatin1String(cover);
         EXPECT_EQ(QFile::exists(folder.path(name)), kept.contains(name)) << cover;

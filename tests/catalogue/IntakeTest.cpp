@@ -1,1 +1,246 @@
+#include "catalogue/Intake.h"
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/TorrentHandOff.h"
+#include "platform/RecordingDesktop.h"
+#include "settings/MessageTable.h"
+#include "support/TestFiles.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+
+namespace {
+
+constexpr int StartInterval = 300000;
+
+class IntakeTest : public testing::Test {
+protected:
+    IntakeTest() {
+        TimerCheck.setInterval(StartInterval);
+        TimerCheck.start();
+    }
+
+    // A movie of the smallest size that gets a hash, its first bytes telling movies apart.
+    QString movie(const QString &name) const {
+        folder.sparseFile(name, MinimumMovieSize);
+        return folder.writeAt(name, 0, name.toUtf8());
+    }
+
+    QStringList fileNames() const {
+        QStringList names;
+        for (int row = 0; row < list.rowCount(); ++row)
+            names.append(QFileInfo(list.GetData(row).FileName).fileName());
+        return names;
+    }
+
+    void expectCheckArmed(int interval) const {
+        EXPECT_EQ(TimerCheck.interval(), interval);
+        EXPECT_TRUE(TimerCheck.isActive());
+    }
+
+    TestFolder folder;
+    CatalogueModel list;
+    RecordingDesktop desktop;
+    MessageTable messages;
+    QTimer TimerCheck;
+    Intake intake{list, desktop, messages, TimerCheck};
+};
+
+TEST_F(IntakeTest, AddFileMakesANewEntryFromTheMovie) {
+    const QString path =
+        folder.writeFile(QStringLiteral("Heat.mkv"), patternBytes(MinimumMovieSize + 1000, 1));
+    EXPECT_EQ(intake.AddFile(path, false), 0);
+    ASSERT_EQ(list.rowCount(), 1);
+    const TOneFile &entry = list.GetData(0);
+    EXPECT_EQ(entry.FileName, path);
+    EXPECT_EQ(entry.State, New);
+    EXPECT_EQ(entry.Hash, QStringLiteral("B0176E74E0AD6D34"));
+    EXPECT_EQ(entry.Md5, QStringLiteral("d174d873f17afd3d4d3b26281d5778f6"));
+    EXPECT_EQ(entry.Size, MinimumMovieSize + 1000);
+    EXPECT_LE(entry.Added.secsTo(QDateTime::currentDateTime()), 5);
+    EXPECT_EQ(entry.LastCheck, neverDateTime());
+    EXPECT_EQ(list.sizeText(0), QStringLiteral("10 MB"));
+    EXPECT_EQ(list.stateText(0), QString());
+    EXPECT_FALSE(intake.isAdding());
+}
+
+TEST_F(IntakeTest, DuplicatesAndShortFilesAreRefused) {
+    const QString path = movie(QStringLiteral("movie.avi"));
+    const QString otherCase = movie(QStringLiteral("MOVIE.avi"));
+    const QString tooShort = folder.sparseFile(QStringLiteral("short.avi"), MinimumMovieSize - 1);
+
+    EXPECT_EQ(intake.AddFile(path, false), 0);
+    EXPECT_EQ(intake.AddFile(path, false), -1);
+    EXPECT_EQ(intake.AddFile(otherCase, false), 1);
+    EXPECT_EQ(intake.AddFile(tooShort, false), -1);
+
+    EXPECT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(desktop.messages(),
+              QStringList{QStringLiteral("File movie.avi It is on the list already")});
+}
+
+// A desktop whose message box lets other events run, as a real modal dialog does.
+class ReentrantDesktop final : public Desktop {
+public:
+    std::function<void()> whileMessageIsOpen;
+    void showMessage(const QString &) override { whileMessageIsOpen(); }
+    bool askYesNo(const QString &) override { return false; }
+    void showBalloon(const QString &, const QString &, BalloonIcon, int) override {}
+    void setTrayHint(const QString &) override {}
+    bool openUrl(const QString &) override { return false; }
+    bool openFile(const QString &) override { return false; }
+    bool startProgram(const QString &, const QStringList &) override { return false; }
+    void setBusyCursor(bool) override {}
+};
+
+TEST_F(IntakeTest, NothingIsAddedWhileTheDuplicateMessageIsOpen) {
+    ReentrantDesktop modal;
+    Intake guarded(list, modal, messages, TimerCheck);
+    const QString first = movie(QStringLiteral("first.avi"));
+    const QString second = movie(QStringLiteral("second.avi"));
+    ASSERT_EQ(guarded.AddFile(first, false), 0);
+
+    int addedMeanwhile = 0;
+    modal.whileMessageIsOpen = [&] {
+        addedMeanwhile = guarded.AddFile(second, false);
+        guarded.queueHandOff(second);
+        guarded.TimerNewFilesTimer();
+    };
+    EXPECT_EQ(guarded.AddFile(first, false), -1);
+    EXPECT_EQ(addedMeanwhile, -1);
+    EXPECT_EQ(guarded.handOffQueue(), QStringList{second});
+
+    // The next tick, with no message open, takes the queued path.
+    guarded.TimerNewFilesTimer();
+    EXPECT_EQ(fileNames(),
+              QStringList({QStringLiteral("first.avi"), QStringLiteral("second.avi")}));
+    EXPECT_TRUE(guarded.handOffQueue().isEmpty());
+}
+
+TEST_F(IntakeTest, HandOffQueueIsDrainedInOrderByItsTimer) {
+    intake.queueHandOff(movie(QStringLiteral("b.avi")));
+    intake.queueHandOff(movie(QStringLiteral("a.avi")));
+    QEventLoop loop;
+    QTimer::singleShot(3 * Intake::HandOffPollInterval, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(fileNames(), QStringList({QStringLiteral("b.avi"), QStringLiteral("a.avi")}));
+    expectCheckArmed(Intake::HandOffCheckDelay);
+}
+
+TEST_F(IntakeTest, FolderScanFollowsTheExtensionOrderAndSkipsSubfolders) {
+    const QString films = folder.makeFolder(QStringLiteral("films"));
+    movie(QStringLiteral("films/b.mkv"));
+    movie(QStringLiteral("films/a.avi"));
+    movie(QStringLiteral("films/Loud.AVI"));
+    movie(QStringLiteral("films/notes.txt"));
+    folder.makeFolder(QStringLiteral("films/folder.avi"));
+    folder.makeFolder(QStringLiteral("films/sub"));
+    movie(QStringLiteral("films/sub/c.avi"));
+
+    intake.StartAddFile(films);
+
+    ASSERT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(fileNames().last(), QStringLiteral("b.mkv")); // every avi comes before any mkv
+    EXPECT_EQ(intake.lastDirectory(), films);
+    expectCheckArmed(Intake::HandOffCheckDelay);
+
+    // Scanning again finds only duplicates: one message per movie.
+    intake.ScanFolder(films + QLatin1Char('/'));
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(desktop.messages().size(), 3);
+}
+
+TEST_F(IntakeTest, TheButtonsArmTheCheckWith200AndHandOffsWith201) {
+    intake.addChosenFiles({folder.sparseFile(QStringLiteral("small.avi"), 5'000'000)});
+    EXPECT_EQ(list.rowCount(), 0);
+    expectCheckArmed(Intake::ButtonCheckDelay);
+
+    intake.StartAddFile(folder.path(QStringLiteral("does-not-exist.avi")));
+    EXPECT_EQ(list.rowCount(), 0);
+    expectCheckArmed(Intake::HandOffCheckDelay);
+
+    intake.setLastDirectory(folder.makeFolder(QStringLiteral("empty")));
+    intake.addChosenFolder();
+    expectCheckArmed(Intake::ButtonCheckDelay);
+    EXPECT_TRUE(desktop.calls().isEmpty());
+}
+
+TEST_F(IntakeTest, DroppedPathsAreTakenLastFirst) {
+    intake.addDropped({movie(QStringLiteral("1.avi")), movie(QStringLiteral("2.avi")),
+                       movie(QStringLiteral("3.avi"))});
+    EXPECT_EQ(fileNames(), QStringList({QStringLiteral("3.avi"), QStringLiteral("2.avi"),
+                                        QStringLiteral("1.avi")}));
+}
+
+TEST_F(IntakeTest, SubtitleTextOnlyLooksForItsMovie) {
+    movie(QStringLiteral("film.mkv"));
+    intake.StartAddFile(folder.writeFile(QStringLiteral("film.txt"), "subtitle"));
+    EXPECT_TRUE(desktop.calls().isEmpty());
+
+    intake.StartAddFile(folder.writeFile(QStringLiteral("alone.TXT"), "subtitle"));
+    EXPECT_EQ(desktop.messages(),
+              QStringList{QStringLiteral("Movie matching the selected subtitles not found")});
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(TimerCheck.interval(), StartInterval);
+}
+
+TEST_F(IntakeTest, TorrentHandOffAddsThePreparedMovie) {
+    const QString torrent = folder.writeFile(QStringLiteral("movie.at.torrent"), "d8:announce");
+    folder.writeFile(QStringLiteral("at2.tmp"),
+                     "h: 0123456789ABCDEF|m: d174d873f17afd3d4d3b26281d5778f6\r\n"
+                     "s: 734003200\r\n\r\np: C:\\Torrents\\Heat (1995).avi\r\n");
+    intake.StartAddFile(torrent);
+
+    ASSERT_EQ(list.rowCount(), 1);
+    const TOneFile &entry = list.GetData(0);
+    EXPECT_EQ(entry.FileName, QStringLiteral("Heat (1995).avi"));
+    EXPECT_EQ(entry.Hash, QStringLiteral("0123456789ABCDEF"));
+    EXPECT_EQ(entry.Md5, QStringLiteral("d174d873f17afd3d4d3b26281d5778f6"));
+    EXPECT_EQ(entry.Size, 734003200);
+    EXPECT_EQ(list.sizeText(0), QStringLiteral("700 MB"));
+    expectCheckArmed(Intake::HandOffCheckDelay);
+    EXPECT_TRUE(desktop.calls().isEmpty());
+}
+
+TEST_F(IntakeTest, TorrentHandOffFailures) {
+    const QString torrent = folder.writeFile(QStringLiteral("x.at.torrent"), "d8:announce");
+
+    // No at2.tmp: nothing at all happens.
+    intake.StartAddFile(torrent);
+    EXPECT_EQ(TimerCheck.interval(), StartInterval);
+
+    // Too few items: reported, and the torrent path itself is left alone.
+    folder.writeFile(QStringLiteral("at2.tmp"), "h: 0123|m: abc|s: 1");
+    intake.StartAddFile(torrent);
+    EXPECT_EQ(TimerCheck.interval(), StartInterval);
+
+    // A size that is no number: reported, nothing added; the torrent path goes on to intake.
+    folder.writeFile(QStringLiteral("at2.tmp"), "h: 0123|m: abc|s: 12x|p: /films/a.avi");
+    intake.StartAddFile(torrent);
+    expectCheckArmed(Intake::HandOffCheckDelay);
+
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(desktop.messages(),
+              QStringList({QStringLiteral("List index out of bounds (3)"),
+                           QStringLiteral("'12x' is not a valid integer value")}));
+    EXPECT_FALSE(intake.isAdding());
+}
+
+TEST(TorrentHandOff, SplitsItemsAtBarsAndLineBreaksOutsideQuotes) {
+    const struct {
+        const char *text;
+        QStringList items;
+    } cases[] = {
+        {"a|b|c", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {"||a\r\n\r\nb\n|", {QStringLiteral("a"), QStringLiteral("b")}},
+        {"p: \"x|y\r\nz\"|q", {QStringLiteral("p: \"x|y\r\nz\""), QStringLiteral("q")}},
+        {"p: 'it\"s|x'|q", {QStringLiteral("p: 'it\"s|x'"), QStringLiteral("q")}},
+        {"a b c", {QStringLiteral("a b c")}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TorrentHandOff::splitItems(QLatin1String(c.text)), c.items) << c.text;
+}
+
+} // namespace

@@ -13,8 +13,8 @@ QString makeVideo(const QString &path) {
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=duration=2:size=320x240:rate=10"),
-                  QStringLiteral("-c:v"), QStringLiteral("mpeg4"), path});
+                  QStringLiteral("testsrc=duration=2:size=320x240:rate=10"), QStringLiteral("-c:v"),
+                  QStringLiteral("mpeg4"), path});
     EXPECT_TRUE(ffmpeg.waitForFinished(60000)) << "ffmpeg did not finish";
     EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
     return path;
@@ -55,8 +55,8 @@ TEST(ReadMediaInfo, MissingLibraryIsReportedEachTimeAndChangesNothing) {
     entry.FileName = QStringLiteral("/nowhere/movie.avi");
     library.ReadMediaInfo(entry, desktop);
     library.ReadMediaInfo(entry, desktop);
-    EXPECT_EQ(desktop.messages(),
-              QStringList({QStringLiteral("ERROR -> MediaInfo"), QStringLiteral("ERROR -> MediaInfo")}));
+    EXPECT_EQ(desktop.messages(), QStringList({QStringLiteral("ERROR -> MediaInfo"),
+                                               QStringLiteral("ERROR -> MediaInfo")}));
     EXPECT_EQ(entry.Resolution, QString());
     EXPECT_EQ(entry.Length, QString());
 }

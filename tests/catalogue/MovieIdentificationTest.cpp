@@ -44,8 +44,8 @@ TEST(CalcMovieHash, FileAboveFourGiB) {
     const qint64 size = 4LL * 1024 * 1024 * 1024 + 12345;
     folder.sparseFile(QStringLiteral("big.mkv"), size);
     folder.writeAt(QStringLiteral("big.mkv"), 0, patternBytes(HashBlockSize, 3));
-    const QString movie =
-        folder.writeAt(QStringLiteral("big.mkv"), size - HashBlockSize, patternBytes(HashBlockSize, 4));
+    const QString movie = folder.writeAt(QStringLiteral("big.mkv"), size - HashBlockSize,
+                                         patternBytes(HashBlockSize, 4));
     IntakeValues intake;
     EXPECT_EQ(CalcMovieHash(movie, false, intake), QStringLiteral("DB67422A479A08A8"));
     EXPECT_EQ(intake.IntakeSize, QStringLiteral("4294979641"));
@@ -57,6 +57,10 @@ struct TrailerCase {
     qint64 ignored; // bytes at the end left out of the hash; -1: no hash at all
 };
 
+void PrintTo(const TrailerCase &c, std::ostream *out) {
+    *out << QByteArray(c.lastTwelveBytes, 12).toPercentEncoding().constData();
+}
+
 class Trailer : public testing::TestWithParam<TrailerCase> {};
 
 TEST_P(Trailer, IsLeftOutOfSizeAndLastBlock) {
@@ -64,13 +68,15 @@ TEST_P(Trailer, IsLeftOutOfSizeAndLastBlock) {
     const QByteArray body = patternBytes(MinimumMovieSize + 5000, 2);
     const QByteArray whole = body + QByteArray(GetParam().lastTwelveBytes, 12);
     IntakeValues intake;
-    const QString hash = CalcMovieHash(folder.writeFile(QStringLiteral("t.avi"), whole), true, intake);
+    const QString hash =
+        CalcMovieHash(folder.writeFile(QStringLiteral("t.avi"), whole), true, intake);
     if (GetParam().ignored < 0) {
         EXPECT_EQ(hash, QString());
         return;
     }
     // The same movie written without the ignored bytes hashes alike.
-    const QString cut = folder.writeFile(QStringLiteral("cut.avi"), whole.chopped(GetParam().ignored));
+    const QString cut =
+        folder.writeFile(QStringLiteral("cut.avi"), whole.chopped(GetParam().ignored));
     IntakeValues reference;
     EXPECT_EQ(hash, CalcMovieHash(cut, true, reference));
     EXPECT_EQ(intake.IntakeSize, QString::number(whole.size() - GetParam().ignored));

@@ -1,0 +1,153 @@
+// Adding a movie and saving/loading the catalogue, each against the bare cost of the same I/O.
+// Run with bench/run, which reports the ratios.
+
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/Intake.h"
+#include "platform/RecordingDesktop.h"
+#include "settings/MessageTable.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr qint64 MovieSize = 700LL * 1024 * 1024;
+
+QTemporaryDir &workFolder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// A 700 MB movie whose first 10 MiB and last 64 KiB hold data; read once so it is cached.
+QString cachedMovie() {
+    static const QString path = [] {
+        const QString file = workFolder().filePath(QStringLiteral("movie.mkv"));
+        QFile movie(file);
+        movie.open(QIODevice::WriteOnly);
+        movie.resize(MovieSize);
+        QByteArray block(1 << 20, 'm');
+        for (int i = 0; i < 10; ++i)
+            movie.write(block);
+        movie.seek(MovieSize - HashBlockSize);
+        movie.write(block.left(HashBlockSize));
+        movie.close();
+        IntakeValues warm;
+        CalcMovieHash(file, true, warm);
+        return file;
+    }();
+    return path;
+}
+
+void AddFile(benchmark::State &state) {
+    const QString movie = cachedMovie();
+    RecordingDesktop desktop;
+    MessageTable messages;
+    QTimer timerCheck;
+    for (auto _ : state) {
+        CatalogueModel list;
+        Intake intake(list, desktop, messages, timerCheck);
+        benchmark::DoNotOptimize(intake.AddFile(movie, false));
+    }
+}
+
+// The floor: read the same bytes with plain calls and take the MD5 of the first 10 MiB.
+void BareReadAndMd5(benchmark::State &state) {
+    const QByteArray path = QFile::encodeName(cachedMovie());
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        EVP_MD_CTX *md5 = EVP_MD_CTX_new();
+        EVP_DigestInit_ex(md5, EVP_md5(), nullptr);
+        for (qint64 done = 0; done < MinimumMovieSize; done += static_cast<qint64>(buffer.size())) {
+            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+            EVP_DigestUpdate(md5, buffer.data(), static_cast<size_t>(got));
+        }
+        ::pread(fd, buffer.data(), HashBlockSize, MovieSize - HashBlockSize);
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(md5, digest, &length);
+        EVP_MD_CTX_free(md5);
+        ::close(fd);
+        benchmark::DoNotOptimize(digest);
+    }
+}
+
+constexpr int CatalogueEntries = 10000;
+
+void fill(CatalogueModel &list) {
+    for (int i = 0; i < CatalogueEntries; ++i) {
+        TOneFile entry;
+        entry.FileName = QStringLiteral("/home/user/Movies/Some Movie Title (%1)/movie.mkv").arg(i);
+        entry.Size = 1'500'000'000 + i;
+        entry.Added = QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0)).addSecs(i);
+        entry.State = i % 3;
+        entry.Md5 = QStringLiteral("d174d873f17afd3d4d3b26281d5778f6");
+        entry.Hash = QStringLiteral("B0176E74E0AD6D34");
+        entry.Title = QStringLiteral("Some Movie Title %1").arg(i);
+        entry.Year = QStringLiteral("1995");
+        entry.Genres = QStringLiteral("Crime, Drama, Thriller");
+        entry.Imdb = QString::number(100000 + i);
+        entry.Cover = QStringLiteral("http://covers.example/%1.jpg").arg(i);
+        list.append(entry, QStringLiteral("1.40 GB"), QString::number(entry.State));
+    }
+}
+
+QString cataloguePath() {
+    return workFolder().filePath(QStringLiteral("movies.dat"));
+}
+
+void SaveAndLoadCatalogue(benchmark::State &state) {
+    RecordingDesktop desktop;
+    CatalogueModel list;
+    fill(list);
+    for (auto _ : state) {
+        SaveCatalogue(list, cataloguePath(), desktop);
+        CatalogueModel loaded;
+        LoadCatalogue(loaded, cataloguePath(), desktop);
+        benchmark::DoNotOptimize(loaded.rowCount());
+    }
+}
+
+// The floor: write the same bytes and read them back with plain file calls.
+void PlainWriteAndRead(benchmark::State &state) {
+    RecordingDesktop desktop;
+    CatalogueModel list;
+    fill(list);
+    SaveCatalogue(list, cataloguePath(), desktop);
+    QFile saved(cataloguePath());
+    saved.open(QIODevice::ReadOnly);
+    const QByteArray bytes = saved.readAll();
+    const QByteArray path = QFile::encodeName(workFolder().filePath(QStringLiteral("plain.dat")));
+    std::vector<char> back(static_cast<size_t>(bytes.size()));
+    for (auto _ : state) {
+        const int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(
+            ::write(out, bytes.constData(), static_cast<size_t>(bytes.size())));
+        ::close(out);
+        const int in = ::open(path.constData(), O_RDONLY);
+        benchmark::DoNotOptimize(::read(in, back.data(), back.size()));
+        ::close(in);
+    }
+}
+
+BENCHMARK(AddFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareReadAndMd5)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveAndLoadCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWriteAndRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
