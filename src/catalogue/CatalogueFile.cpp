@@ -36,8 +36,9 @@ std::optional<qint64> readInteger(const IniFile &ini, const QString &section, co
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-QDateTime readDateTime(const IniFile &ini, const QString &section, const QString &key) {
-    return DateTimeText::parse(readText(ini, section, key)).value_or(QDateTime::currentDateTime());
+QDateTime readDateTime(const IniFile &ini, const QString &section, const QString &key,
+                       const DateTimeText &dates) {
+    return dates.parse(readText(ini, section, key)).value_or(QDateTime::currentDateTime());
 }
 
 // The highest N of the file's "movieN" sections: a damaged "count" must not make the load walk
@@ -56,7 +57,8 @@ qint64 highestMovieSection(const IniFile &ini) {
 }
 
 // Reads one movie section; nullopt (with the offending "size" text) when it cannot be used.
-std::optional<TOneFile> readMovie(const IniFile &ini, const QString &section, QString &badSize) {
+std::optional<TOneFile> readMovie(const IniFile &ini, const QString &section,
+                                  const DateTimeText &dates, QString &badSize) {
     TOneFile entry;
     entry.FileName = readText(ini, section, QStringLiteral("filename"));
     entry.State =
@@ -70,8 +72,8 @@ std::optional<TOneFile> readMovie(const IniFile &ini, const QString &section, QS
         badSize = sizeValue;
         return std::nullopt;
     }
-    entry.Added = readDateTime(ini, section, QStringLiteral("added"));
-    entry.LastCheck = readDateTime(ini, section, QStringLiteral("check"));
+    entry.Added = readDateTime(ini, section, QStringLiteral("added"), dates);
+    entry.LastCheck = readDateTime(ini, section, QStringLiteral("check"), dates);
     entry.Title = readText(ini, section, QStringLiteral("title"));
     entry.Year = readText(ini, section, QStringLiteral("year"));
     entry.Genres = readText(ini, section, QStringLiteral("genres"));
@@ -87,9 +89,11 @@ std::optional<TOneFile> readMovie(const IniFile &ini, const QString &section, QS
 }
 
 // A line break inside a value would end the value and start a bogus line: store it as a blank.
-QString oneLine(QString value) {
+QString oneLine(const QString &value) {
+    if (!value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
+        return value;
     static const QRegularExpression lineBreaks(QStringLiteral("\r\n|[\r\n]"));
-    return value.replace(lineBreaks, QStringLiteral(" "));
+    return QString(value).replace(lineBreaks, QStringLiteral(" "));
 }
 
 class IniWriter {
@@ -107,7 +111,7 @@ private:
     QString text;
 };
 
-void writeMovie(IniWriter &ini, const CatalogueModel &list, int row) {
+void writeMovie(IniWriter &ini, const CatalogueModel &list, int row, const DateTimeText &dates) {
     const TOneFile &entry = list.GetData(row);
     ini.section(movieSection(row));
     ini.value("filename", entry.FileName);
@@ -116,8 +120,8 @@ void writeMovie(IniWriter &ini, const CatalogueModel &list, int row) {
     ini.value("state", entry.State);
     ini.value("md5", entry.Md5);
     ini.value("hash", entry.Hash);
-    ini.value("added", DateTimeText::format(entry.Added));
-    ini.value("check", DateTimeText::format(entry.LastCheck));
+    ini.value("added", dates.format(entry.Added));
+    ini.value("check", dates.format(entry.LastCheck));
     ini.value("title", entry.Title);
     ini.value("year", entry.Year);
     ini.value("genres", entry.Genres);
@@ -143,6 +147,7 @@ void LoadCatalogue(CatalogueModel &list, const QString &path, Desktop &desktop) 
         return;
 
     const qint64 highest = highestMovieSection(ini);
+    const DateTimeText dates;
     std::optional<QString> firstBadSize;
     for (qint64 i = 0; i <= count; ++i) {
         if (i > highest) {
@@ -151,7 +156,7 @@ void LoadCatalogue(CatalogueModel &list, const QString &path, Desktop &desktop) 
             break;
         }
         QString badSize;
-        std::optional<TOneFile> entry = readMovie(ini, movieSection(i), badSize);
+        std::optional<TOneFile> entry = readMovie(ini, movieSection(i), dates, badSize);
         if (!entry) {
             firstBadSize = firstBadSize.value_or(badSize);
             continue;
@@ -167,12 +172,13 @@ void LoadCatalogue(CatalogueModel &list, const QString &path, Desktop &desktop) 
 }
 
 bool SaveCatalogue(const CatalogueModel &list, const QString &path, Desktop &desktop) {
+    const DateTimeText dates;
     IniWriter ini;
     ini.section(MoviesSection);
     ini.value("count", list.rowCount() - 1);
     ini.separator();
     for (int row = 0; row < list.rowCount(); ++row)
-        writeMovie(ini, list, row);
+        writeMovie(ini, list, row, dates);
 
     const QByteArray bytes = ini.bytes();
     QDir().mkpath(QFileInfo(path).absolutePath());

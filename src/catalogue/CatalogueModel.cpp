@@ -29,7 +29,7 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const {
     case SizeColumn:
         return row.sizeText;
     case DateColumn:
-        return DateTimeText::date(row.entry.Added.date());
+        return dates.date(row.entry.Added.date());
     case HiddenColumn1:
     case HiddenColumn2:
         return QStringLiteral("-");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/DateTimeText.h"
 #include "catalogue/OneFile.h"
 #include "catalogue/PopupQueue.h"
 
@@ -78,6 +79,7 @@ private:
 
     std::vector<std::unique_ptr<Row>> rows;
     PopupQueue queue;
+    DateTimeText dates;
 };
 
 // The cover picture cache file of an entry: Imdb + ".jpg" in the temporary folder.

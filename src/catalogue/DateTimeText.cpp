@@ -24,43 +24,60 @@ template <typename Rewrite> QString rewritePatternLetters(const QString &format,
     return result;
 }
 
-} // namespace
-
-namespace DateTimeText {
-
-QString dateFormat(const QLocale &locale) {
+QString shortDateWithFullYear(const QLocale &locale) {
     return rewritePatternLetters(locale.dateFormat(QLocale::ShortFormat), [](QChar c, qsizetype n) {
         return c == QLatin1Char('y') ? QStringLiteral("yyyy") : QString(n, c);
     });
 }
 
-QString timeFormat(const QLocale &locale) {
-    const QString withoutZone =
-        rewritePatternLetters(locale.timeFormat(QLocale::LongFormat), [](QChar c, qsizetype n) {
-            return c == QLatin1Char('t') ? QString() : QString(n, c);
-        });
-    return withoutZone.trimmed();
+QString longTimeWithoutZone(const QLocale &locale) {
+    return rewritePatternLetters(locale.timeFormat(QLocale::LongFormat),
+                                 [](QChar c, qsizetype n) {
+                                     return c == QLatin1Char('t') ? QString() : QString(n, c);
+                                 })
+        .trimmed();
 }
 
-QString date(const QDate &value, const QLocale &locale) {
-    return locale.toString(value, dateFormat(locale));
+} // namespace
+
+DateTimeText::DateTimeText(const QLocale &region)
+    : locale(region)
+    , dateFormat(shortDateWithFullYear(region))
+    , timeFormat(longTimeWithoutZone(region))
+    , blanksInTime(region.toString(QTime(13, 4, 5), timeFormat).count(QLatin1Char(' '))) {}
+
+QString DateTimeText::date(const QDate &value) const {
+    return locale.toString(value, dateFormat);
 }
 
-QString format(const QDateTime &value, const QLocale &locale) {
+QString DateTimeText::format(const QDateTime &value) const {
     if (value.time() == QTime(0, 0))
-        return date(value.date(), locale);
-    return date(value.date(), locale) + QLatin1Char(' ') +
-           locale.toString(value.time(), timeFormat(locale));
+        return date(value.date());
+    return date(value.date()) + QLatin1Char(' ') + locale.toString(value.time(), timeFormat);
 }
 
-std::optional<QDateTime> parse(const QString &text, const QLocale &locale) {
-    const QString dateOnly = dateFormat(locale);
-    QDateTime value = locale.toDateTime(text, dateOnly + QLatin1Char(' ') + timeFormat(locale));
-    if (!value.isValid())
-        value = locale.toDateTime(text, dateOnly);
-    if (!value.isValid())
+std::optional<QDateTime> DateTimeText::parse(const QString &text) const {
+    // The time is the text after the blank that precedes its own blanks.
+    qsizetype split = text.size();
+    for (qsizetype blanks = 0; blanks <= blanksInTime && split > 0; ++blanks)
+        split = text.lastIndexOf(QLatin1Char(' '), split - 1);
+    if (split > 0) {
+        const QDate day = parseDate(text.left(split));
+        const QTime time = locale.toTime(text.mid(split + 1), timeFormat);
+        if (day.isValid() && time.isValid())
+            return QDateTime(day, time);
+    }
+    const QDate day = parseDate(text);
+    if (!day.isValid())
         return std::nullopt;
+    return QDateTime(day, QTime(0, 0));
+}
+
+QDate DateTimeText::parseDate(const QString &text) const {
+    const auto known = datesRead.constFind(text);
+    if (known != datesRead.cend())
+        return *known;
+    const QDate value = locale.toDate(text, dateFormat);
+    datesRead.insert(text, value);
     return value;
 }
-
-} // namespace DateTimeText

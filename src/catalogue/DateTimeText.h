@@ -1,24 +1,31 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <optional>
 
 // Dates and times as the person's region writes them: the short date format (always with a
 // four-digit year, so that every date survives a round trip) and the long time format without a
-// time-zone name.
-namespace DateTimeText {
+// time-zone name. Make one for a batch of work: the formats are looked up once, and the dates
+// read are remembered, since a catalogue holds many entries added on the same days.
+class DateTimeText {
+public:
+    explicit DateTimeText(const QLocale &locale = QLocale::system());
 
-QString dateFormat(const QLocale &locale = QLocale::system());
-QString timeFormat(const QLocale &locale = QLocale::system());
+    QString date(const QDate &value) const;
+    // The date, a blank and the time; only the date when the value is exactly midnight.
+    QString format(const QDateTime &value) const;
+    // Reads what format() writes; nullopt for a text that is not a date-time of this region.
+    std::optional<QDateTime> parse(const QString &text) const;
 
-QString date(const QDate &date, const QLocale &locale = QLocale::system());
+private:
+    QDate parseDate(const QString &text) const;
 
-// The date, a blank and the time; only the date when the value is exactly midnight.
-QString format(const QDateTime &value, const QLocale &locale = QLocale::system());
-
-// Reads what format() writes; nullopt for a text that is not a date-time of that region.
-std::optional<QDateTime> parse(const QString &text, const QLocale &locale = QLocale::system());
-
-} // namespace DateTimeText
+    QLocale locale;
+    QString dateFormat;
+    QString timeFormat;
+    qsizetype blanksInTime; // blanks inside a formatted time, e.g. one in "3:04:05 PM"
+    mutable QHash<QString, QDate> datesRead;
+};

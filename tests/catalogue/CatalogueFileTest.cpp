@@ -111,8 +111,8 @@ TEST_F(CatalogueFileTest, WritesTheFileFormatExactly) {
     list.append(entry, QStringLiteral("10 MB"), {});
     ASSERT_TRUE(SaveCatalogue(list, catalogue(), desktop));
 
-    const QString added = DateTimeText::format(entry.Added);
-    const QString never = DateTimeText::format(neverDateTime());
+    const QString added = DateTimeText().format(entry.Added);
+    const QString never = DateTimeText().format(neverDateTime());
     const QString expected = QStringLiteral("[movies]\r\ncount=0\r\n=\r\n\r\n"
                                             "[movie0]\r\nfilename=/films/a.avi\r\nsize=10485760\r\n"
                                             "sizetxt=10 MB\r\nstate=0\r\n"

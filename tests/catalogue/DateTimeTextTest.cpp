@@ -11,33 +11,40 @@ const QLocale Locales[] = {QLocale::c(), QLocale(QLocale::English, QLocale::Unit
                            QLocale(QLocale::Polish, QLocale::Poland)};
 
 TEST(DateTimeText, EveryValueReadsBackUnchangedInEveryRegion) {
-    const QDateTime values[] = {neverDateTime(), QDateTime(QDate(2026, 12, 12), QTime(0, 0)),
+    const QDateTime values[] = {neverDateTime(),
+                                QDateTime(QDate(2026, 12, 12), QTime(0, 0)),
+                                QDateTime(QDate(2026, 12, 12), QTime(0, 0, 1)),
                                 QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
                                 QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)),
                                 QDateTime(QDate(2031, 7, 15), QTime(12, 0, 1))};
-    for (const QLocale &locale : Locales)
-        for (const QDateTime &value : values) {
-            const QString text = DateTimeText::format(value, locale);
-            EXPECT_EQ(DateTimeText::parse(text, locale), value)
-                << locale.name().toStdString() << " " << text.toStdString();
-        }
+    for (const QLocale &locale : Locales) {
+        // One reader for all values, as a catalogue load does: remembered dates must not leak
+        // into other values.
+        const DateTimeText dates(locale);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const QDateTime &value : values) {
+                const QString text = dates.format(value);
+                EXPECT_EQ(dates.parse(text), value)
+                    << locale.name().toStdString() << " " << text.toStdString();
+            }
+    }
 }
 
 TEST(DateTimeText, ShortDateWithFourDigitYearAndNoTimeAtMidnight) {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QLocale german(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(DateTimeText::format(neverDateTime(), us), QStringLiteral("12/30/1899"));
-    EXPECT_EQ(DateTimeText::format(neverDateTime(), german), QStringLiteral("30.12.1899"));
-    EXPECT_EQ(DateTimeText::format(QDateTime(QDate(2026, 1, 2), QTime(15, 4, 5)), us),
+    EXPECT_EQ(DateTimeText(us).format(neverDateTime()), QStringLiteral("12/30/1899"));
+    EXPECT_EQ(DateTimeText(german).format(neverDateTime()), QStringLiteral("30.12.1899"));
+    EXPECT_EQ(DateTimeText(us).format(QDateTime(QDate(2026, 1, 2), QTime(15, 4, 5))),
               QStringLiteral("1/2/2026 3:04:05 PM"));
-    EXPECT_EQ(DateTimeText::format(QDateTime(QDate(2026, 1, 2), QTime(15, 4, 5)), german),
+    EXPECT_EQ(DateTimeText(german).format(QDateTime(QDate(2026, 1, 2), QTime(15, 4, 5))),
               QStringLiteral("02.01.2026 15:04:05"));
 }
 
 TEST(DateTimeText, TextThatIsNoDateIsRefused) {
     for (const char *text : {"", "yesterday", "2026-01-02T03:04:05", "31.02.2026"})
         EXPECT_EQ(
-            DateTimeText::parse(QLatin1String(text), QLocale(QLocale::German, QLocale::Germany)),
+            DateTimeText(QLocale(QLocale::German, QLocale::Germany)).parse(QLatin1String(text)),
             std::nullopt)
             << text;
 }
