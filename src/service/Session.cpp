@@ -1,0 +1,84 @@
+#include "service/Session.h"
+
+#include "platform/Desktop.h"
+#include "platform/LegacyText.h"
+#include "service/HttpClient.h"
+#include "service/ServiceRequests.h"
+#include "service/XmlRpc.h"
+#include "settings/MessageTable.h"
+#include "update/UpdateProbe.h"
+
+namespace {
+
+constexpr int MessageNoConnection = 3;
+constexpr int MessageAccountNeeded = 4;
+
+quint8 mask(qsizetype position) {
+    return static_cast<quint8>((position * position + 127) % 256);
+}
+
+} // namespace
+
+std::optional<QString> PostXml(HttpClient &client, const QString &request) {
+    const HttpClient::Reply reply = client.post(encodeRequest(request), "text/xml");
+    if (!reply.ok)
+        return std::nullopt;
+    return decodeAnswer(reply.body);
+}
+
+Session::Session(HttpClient &service, QString endpoint, UpdateProbe &connectivity, Desktop &effects,
+                 const MessageTable &table)
+    : HCService(service)
+    , serviceUrl(std::move(endpoint))
+    , probe(connectivity)
+    , desktop(effects)
+    , messages(table) {}
+
+bool Session::LogIn(const QString &user, const QString &password) {
+    HCService.setUrl(serviceUrl);
+    const std::optional<QString> answer =
+        PostXml(HCService, ServiceRequests::LogIn(user, password));
+    if (!answer)
+        return false;
+    sessionToken = GetXmlValue(*answer, QStringLiteral("token"), 1);
+    return !sessionToken.isEmpty();
+}
+
+bool Session::LogOut() {
+    return PostXml(HCService, ServiceRequests::LogOut(sessionToken)).has_value();
+}
+
+bool Session::CheckLogin(bool showMessages) {
+    if (!probe.Ping()) {
+        if (showMessages)
+            desktop.showMessage(messages.Message(MessageNoConnection));
+        return false;
+    }
+    if (account.user.isEmpty() || account.password.isEmpty()) {
+        if (showMessages)
+            desktop.showMessage(messages.Message(MessageAccountNeeded));
+        return false;
+    }
+    return LogIn(account.user, account.password);
+}
+
+QString GetXor(const QString &password) {
+    const QByteArray bytes = password.toUtf8();
+    QString scrambled;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto x = static_cast<quint8>(static_cast<quint8>(bytes[i]) ^ mask(i + 1));
+        scrambled.prepend(QStringLiteral("%1").arg(x, 2, 16, QLatin1Char('0')).toUpper());
+    }
+    return scrambled;
+}
+
+QString UnXor(const QString &scrambled) {
+    QByteArray bytes;
+    qsizetype end = scrambled.size();
+    for (qsizetype i = 1; end > 1; ++i, end -= 2) {
+        // A pair that is not hex (the stored value was edited by hand) reads as 0.
+        const uint value = QStringView(scrambled).sliced(end - 2, 2).toUInt(nullptr, 16);
+        bytes.append(static_cast<char>((value ^ mask(i)) & 0xFF));
+    }
+    return decodeLegacyText(bytes);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class Desktop;
+class HttpClient;
+class MessageTable;
+class UpdateProbe;
+
+// Posts an XML-RPC request on client at its current address: the answer text, or nullopt when
+// the request failed (the client was busy, the connection failed, a failing status).
+std::optional<QString> PostXml(HttpClient &client, const QString &request);
+
+// The service account that the settings hold; empty name and password are the anonymous one.
+struct Account {
+    QString user;
+    QString password;
+};
+
+// The service session: LogIn obtains the token that every other method sends first. There is
+// no long-lived session: each operation logs in for itself.
+class Session {
+public:
+    Session(HttpClient &HCService, QString serviceUrl, UpdateProbe &probe, Desktop &desktop,
+            const MessageTable &messages);
+
+    // Logs in at the service endpoint and keeps the answer's token, even an empty one; true
+    // when it is not empty. A failed post keeps the previous token.
+    bool LogIn(const QString &user, const QString &password);
+    // Gives the token back; false only when the post failed. The token is kept.
+    bool LogOut();
+    // Logs in with the account; with showMessages set, says why it did not even try.
+    bool CheckLogin(bool showMessages);
+
+    const QString &token() const { return sessionToken; }
+    Account account;
+
+private:
+    HttpClient &HCService;
+    QString serviceUrl;
+    UpdateProbe &probe;
+    Desktop &desktop;
+    const MessageTable &messages;
+    QString sessionToken;
+};
+
+// The stored password's scrambling: each byte XOR ((i*i + 127) mod 256), i counted from 1, as
+// two upper-case hex digits, the last byte's pair first.
+QString GetXor(const QString &password);
+QString UnXor(const QString &scrambled);

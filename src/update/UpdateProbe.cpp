@@ -1,0 +1,54 @@
+#include "update/UpdateProbe.h"
+
+#include "platform/Desktop.h"
+#include "platform/Waiting.h"
+#include "service/Endpoints.h"
+#include "service/HttpClient.h"
+#include "service/ServiceRequests.h"
+
+#include <QScopeGuard>
+
+UpdateProbe::UpdateProbe(HttpClient &client, Desktop &effects, const QString &siteAddress,
+                         QObject *parent)
+    : QObject(parent)
+    , HC(client)
+    , desktop(effects) {
+    values.siteAddress = siteAddress;
+}
+
+QString UpdateProbe::updateAddress() const {
+    return QStringLiteral("http://") + Endpoints::updateHost() +
+           QStringLiteral("/update/urls.php?ver=") + QLatin1String(ServiceRequests::VersionText);
+}
+
+bool UpdateProbe::FetchUpdateAnswer() {
+    if (Waiting::isQuitting())
+        return false;
+    desktop.setBusyCursor(true);
+    const auto restoreCursor = qScopeGuard([this] { desktop.setBusyCursor(false); });
+    const QString requested = updateAddress();
+    HC.setUrl(requested);
+    HttpClient::Reply reply = HC.get(requested);
+    if (reply.ok && !reply.finalUrl.isEmpty() && reply.finalUrl != requested) {
+        HC.setUrl(reply.finalUrl);
+        reply = HC.get(reply.finalUrl);
+    }
+    body = reply.body;
+    return reply.ok && reply.status == 200 && body.startsWith("OK");
+}
+
+bool UpdateProbe::ReadUpdateAnswer() {
+    if (!FetchUpdateAnswer() && !FetchUpdateAnswer())
+        return false;
+    if (!parseUpdateAnswer(body, values))
+        return false;
+    if (!values.installerAddress.isEmpty())
+        emit updateOrdered();
+    return true;
+}
+
+bool UpdateProbe::Ping() {
+    if (!answerRead)
+        answerRead = ReadUpdateAnswer();
+    return answerRead;
+}

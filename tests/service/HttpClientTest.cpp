@@ -1,0 +1,156 @@
+#include "service/HttpClient.h"
+#include "platform/Waiting.h"
+#include "support/LocalService.h"
+#include "support/TestFiles.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray Call = "<?xml version=\"1.0\"?><methodCall><methodName>LogIn</methodName><params>"
+                        "<param><value><string></string></value></param>"
+                        "<param><value><string></string></value></param>"
+                        "<param><value><string>en</string></value></param>"
+                        "<param><value><string>Tessmark v1.3</string></value></param>"
+                        "</params></methodCall>";
+
+class HttpClientTest : public testing::Test {
+protected:
+    void SetUp() override {
+        service.start();
+        client.setUrl(service.serviceUrl());
+    }
+
+    LocalService service;
+    HttpClient client{QStringLiteral("HCService"), "Vintrella"};
+};
+
+TEST_F(HttpClientTest, PostSendsTheFixedRequestAndReadsTheAnswer) {
+    const HttpClient::Reply reply = client.post(Call, "text/xml");
+    ASSERT_TRUE(reply.ok) << reply.error.toStdString();
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(reply.body.contains("<name>token</name>"));
+
+    const QJsonObject request = service.requests().last().toObject();
+    EXPECT_EQ(request.value(QStringLiteral("version")), QStringLiteral("HTTP/1.0"));
+    EXPECT_EQ(request.value(QStringLiteral("method")), QStringLiteral("POST"));
+    EXPECT_EQ(request.value(QStringLiteral("body")).toString().toUtf8(), Call);
+    const QJsonObject headers = request.value(QStringLiteral("headers")).toObject();
+    EXPECT_EQ(headers.value(QStringLiteral("User-Agent")), QStringLiteral("Vintrella"));
+    EXPECT_EQ(headers.value(QStringLiteral("Content-Type")), QStringLiteral("text/xml"));
+    EXPECT_EQ(headers.value(QStringLiteral("Content-Length")), QString::number(Call.size()));
+    EXPECT_EQ(headers.value(QStringLiteral("Accept")),
+              QStringLiteral("image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*"));
+    EXPECT_FALSE(headers.contains(QStringLiteral("Accept-Encoding")));
+}
+
+TEST_F(HttpClientTest, StatusesOf400AndAboveFailBut401And407) {
+    for (const int status : {200, 401, 407, 400, 404, 500}) {
+        service.control({{QStringLiteral("status"),
+                          QJsonObject{{QStringLiteral("code"), status},
+                                      {QStringLiteral("prefix"), QStringLiteral("/xml-rpc")}}}});
+        const HttpClient::Reply reply = client.post(Call, "text/xml");
+        const bool answered = status < 400 || status == 401 || status == 407;
+        EXPECT_EQ(reply.ok, answered) << status;
+        EXPECT_EQ(reply.status, status);
+        if (answered) {
+            EXPECT_TRUE(reply.body.contains("token")) << status;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, FollowsFiveRedirectsButNotASixth) {
+    for (const int hops : {5, 6}) {
+        service.control({{QStringLiteral("redirect"),
+                          QJsonObject{{QStringLiteral("hops"), hops},
+                                      {QStringLiteral("prefix"), QStringLiteral("/update/")}}}});
+        const HttpClient::Reply reply =
+            client.get(service.address() + QStringLiteral("/update/urls.php?ver=v1.3"));
+        EXPECT_EQ(reply.ok, hops == 5) << hops << " " << reply.error.toStdString();
+        if (hops == 5) {
+            EXPECT_TRUE(reply.body.startsWith("OK"));
+            EXPECT_TRUE(reply.finalUrl.contains(QStringLiteral("/redirect/0/update/urls.php")))
+                << reply.finalUrl.toStdString();
+        }
+    }
+}
+
+TEST_F(HttpClientTest, ASilentServerFailsAfterTheInactivityLimit) {
+    service.control(
+        {{QStringLiteral("hang"), QJsonObject{{QStringLiteral("prefix"), QStringLiteral("/")}}}});
+    client.setInactivityLimit(1);
+    const HttpClient::Reply reply = client.post(Call, "text/xml");
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.error, QStringLiteral("Request aborted on timeout"));
+    EXPECT_FALSE(client.isBusy());
+}
+
+TEST_F(HttpClientTest, ABusyClientRefusesAndTheDownloadGoesOn) {
+    const QByteArray content = "PK\x03\x04 a package " + QByteArray(100000, 'p');
+    service.writeLibraryFile(QStringLiteral("files/package.zip"), content);
+    service.control({{QStringLiteral("delay"),
+                      QJsonObject{{QStringLiteral("seconds"), 1},
+                                  {QStringLiteral("prefix"), QStringLiteral("/files/")}}}});
+    TestFolder folder;
+    const QString package = folder.path(QStringLiteral("package.zip"));
+    const QString link = service.address() + QStringLiteral("/files/package.zip");
+    ASSERT_TRUE(client.startDownload(link, package));
+    EXPECT_EQ(client.url(), link);
+    EXPECT_FALSE(client.startDownload(link, package));
+
+    const HttpClient::Reply refused = client.post(Call, "text/xml");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, QStringLiteral("HTTP component HCService is busy"));
+
+    Waiting::waitUntil([&] { return !client.isBusy(); });
+    EXPECT_EQ(client.statusCode(), 200);
+    EXPECT_EQ(folder.readFile(QStringLiteral("package.zip")), content);
+    EXPECT_EQ(service.rpcMethods(), QStringList());
+}
+
+TEST_F(HttpClientTest, AnAbortedDownloadNeverWritesAgain) {
+    service.control({{QStringLiteral("short"),
+                      QJsonObject{{QStringLiteral("prefix"), QStringLiteral("/files/")}}}});
+    service.writeLibraryFile(QStringLiteral("files/big.bin"), QByteArray(4 << 20, 'b'));
+    service.control({{QStringLiteral("delay"),
+                      QJsonObject{{QStringLiteral("seconds"), 1},
+                                  {QStringLiteral("prefix"), QStringLiteral("/files/")}}}});
+    TestFolder folder;
+    const QString target = folder.path(QStringLiteral("big.bin"));
+    ASSERT_TRUE(client.startDownload(service.address() + QStringLiteral("/files/big.bin"), target));
+    client.abort();
+    EXPECT_FALSE(client.isBusy());
+    EXPECT_EQ(client.statusCode(), 0);
+    ASSERT_TRUE(QFile::remove(target));
+    // Give the transfer every chance to write, had it not been stopped.
+    QEventLoop loop;
+    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(HttpClientTest, QuittingEndsAWait) {
+    service.control(
+        {{QStringLiteral("hang"), QJsonObject{{QStringLiteral("prefix"), QStringLiteral("/")}}}});
+    QTimer::singleShot(200, [] { Waiting::setQuitting(true); });
+    const HttpClient::Reply reply = client.post(Call, "text/xml");
+    Waiting::setQuitting(false);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.error, QStringLiteral("Request aborted"));
+    EXPECT_FALSE(client.isBusy());
+}
+
+TEST(HttpClientConnection, NoServerFailsAtOnce) {
+    HttpClient client(QStringLiteral("HC"), "Mozilla/4.0");
+    // Port 9 on loopback: nothing listens there.
+    const HttpClient::Reply reply = client.get(QStringLiteral("127.0.0.1:9/update/urls.php"));
+    EXPECT_FALSE(reply.ok);
+    EXPECT_FALSE(reply.error.isEmpty());
+}
+
+} // namespace

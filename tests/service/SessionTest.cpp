@@ -1,0 +1,91 @@
+#include "service/Session.h"
+#include "platform/RecordingDesktop.h"
+#include "service/HttpClient.h"
+#include "settings/MessageTable.h"
+#include "support/LocalService.h"
+#include "update/UpdateProbe.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonArray lastParams(const LocalService &service) {
+    return service.requests().last().toObject().value(QStringLiteral("rpc_params")).toArray();
+}
+
+class SessionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        service.writeLibraryFile(QStringLiteral("accounts.json"), R"({"ala": "kot&<"})");
+        service.start();
+        qputenv("TESSMARK_UPDATE_HOST", service.address().toUtf8());
+        session =
+            std::make_unique<Session>(HCService, service.serviceUrl(), probe, desktop, messages);
+    }
+    void TearDown() override { qunsetenv("TESSMARK_UPDATE_HOST"); }
+
+    LocalService service;
+    RecordingDesktop desktop;
+    MessageTable messages;
+    HttpClient HCService{QStringLiteral("HCService"), "Vintrella"};
+    HttpClient HC{QStringLiteral("HC"), "Mozilla/4.0"};
+    UpdateProbe probe{HC, desktop, QStringLiteral("http://site/login")};
+    std::unique_ptr<Session> session;
+};
+
+TEST_F(SessionTest, AnonymousLogInAndLogOut) {
+    HCService.setUrl(QStringLiteral("127.0.0.1:9/elsewhere")); // LogIn goes to the endpoint
+    ASSERT_TRUE(session->LogIn(QString(), QString()));
+    EXPECT_FALSE(session->token().isEmpty());
+    EXPECT_EQ(lastParams(service), QJsonArray({QString(), QString(), QStringLiteral("en"),
+                                               QStringLiteral("Tessmark v1.3")}));
+
+    EXPECT_TRUE(session->LogOut());
+    EXPECT_EQ(lastParams(service), QJsonArray({session->token()}));
+    EXPECT_EQ(service.rpcMethods(),
+              QStringList({QStringLiteral("LogIn"), QStringLiteral("LogOut")}));
+}
+
+TEST_F(SessionTest, RefusedAndFailedLogIns) {
+    ASSERT_TRUE(session->LogIn(QStringLiteral("ala"), QStringLiteral("kot&<")));
+    const QString good = session->token();
+
+    // A failed post keeps the previous token.
+    service.control({{QStringLiteral("status"), QJsonObject{{QStringLiteral("code"), 500}}}});
+    EXPECT_FALSE(session->LogIn(QStringLiteral("ala"), QStringLiteral("kot&<")));
+    EXPECT_EQ(session->token(), good);
+    service.control({{QStringLiteral("reset"), true}});
+
+    // A refused account empties the token, and a later LogOut sends the empty one.
+    EXPECT_FALSE(session->LogIn(QStringLiteral("ala"), QStringLiteral("wrong")));
+    EXPECT_TRUE(session->token().isEmpty());
+    EXPECT_TRUE(session->LogOut());
+    EXPECT_EQ(lastParams(service), QJsonArray({QString()}));
+}
+
+TEST_F(SessionTest, CheckLoginSaysWhyItDidNotTry) {
+    service.control({{QStringLiteral("status"),
+                      QJsonObject{{QStringLiteral("code"), 503},
+                                  {QStringLiteral("prefix"), QStringLiteral("/update/")}}}});
+    EXPECT_FALSE(session->CheckLogin(false));
+    EXPECT_FALSE(session->CheckLogin(true));
+    EXPECT_EQ(desktop.messages(), QStringList{QStringLiteral("No connection to the Internet")});
+    EXPECT_EQ(service.rpcMethods(), QStringList());
+    service.control({{QStringLiteral("reset"), true}});
+
+    desktop.clear();
+    session->account = {QStringLiteral("ala"), QString()};
+    EXPECT_FALSE(session->CheckLogin(true));
+    EXPECT_EQ(desktop.messages(),
+              QStringList{QStringLiteral(
+                  "Access to this feature requires a login and password to Vintrella")});
+    EXPECT_EQ(service.rpcMethods(), QStringList());
+
+    desktop.clear();
+    session->account.password = QStringLiteral("kot&<");
+    EXPECT_TRUE(session->CheckLogin(true));
+    EXPECT_TRUE(desktop.messages().isEmpty());
+}
+
+} // namespace

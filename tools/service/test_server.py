@@ -1,0 +1,419 @@
+#!/usr/bin/env python3
+"""Self-test of the local service: starts server.py on a free port with a library
+made here and talks to it over HTTP the way the Tessmark client does."""
+
+import base64
+import hashlib
+import http.client
+import json
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import xmlrpc.client
+import zipfile
+import zlib
+from contextlib import contextmanager
+from io import BytesIO
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+sys.dont_write_bytecode = True     # keep the source tree clean
+import server  # noqa: E402
+
+MIN_SIZE = 10_485_760
+MATRIX_HASH, MATRIX_SIZE = "8E245D9679D31E12", 733_589_504
+MATRIX_ENG = b"1\r\n00:00:01,000 --> 00:00:03,000\r\nWake up, Neo & follow <the> white rabbit.\r\n"
+MATRIX_POL = "1\r\n00:00:01,000 --> 00:00:03,000\r\nObudź się, Neo. Nie jest za późno.\r\n".encode()
+ZERO_SUB = b"1\r\n00:00:01,000 --> 00:00:02,000\r\nNothing at all.\r\n"
+RESULT_MEMBERS = ("ZipDownloadLink", "IDMovieImdb", "IDSubtitle<", "MovieYear", "UserNickName")
+
+
+def scan(answer: str, name: str, depth: int = 1) -> str:
+    """The client's reading of an answer: the first typed value `depth` <value>
+    tags after the first occurrence of `name`, within 9000 characters."""
+    start = answer.find(name)
+    if start < 0:
+        return ""
+    w = answer[start:start + 9000]
+    for _ in range(depth):
+        w = w[w.find("<value>") + 6:]
+    w = w[w.find("<") + 2:]
+    w = w[w.find(">") + 1:]
+    end = w.find("<")
+    return w[:end] if end >= 0 else ""
+
+
+def walk_results(answer: str) -> list[dict]:
+    """The client's walk through search results: cut at each IDSubMovieFile."""
+    results = []
+    while "IDSubMovieFile" in answer:
+        answer = answer[answer.index("IDSubMovieFile") + 5:]
+        results.append({name.rstrip("<"): scan(answer, name) for name in RESULT_MEMBERS})
+    return results
+
+
+def pack(content: bytes) -> str:
+    """Subtitle content as the client sends it: zlib level 9, MIME base64 with CR LF."""
+    return base64.encodebytes(zlib.compress(content, 9)).decode().replace("\n", "\r\n").rstrip()
+
+
+def make_sparse(path: Path, size: int, head: bytes = b"", tail: bytes = b"") -> None:
+    with open(path, "wb") as f:
+        f.truncate(size)
+        f.write(head)
+        f.seek(size - len(tail))
+        f.write(tail)
+
+
+def naive_hash(path: Path, effective: int) -> str:
+    data = path.read_bytes()
+    words = data[:65536] + data[effective - 65536:effective]
+    return f"{(effective + sum(struct.unpack('<16384Q', words))) % 2**64:016X}"
+
+
+class MovieHashTests(unittest.TestCase):
+    def setUp(self):
+        self.dir = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def test_zero_files_at_the_size_limit(self):
+        for size, expected in ((MIN_SIZE, ("0000000000A00000", MIN_SIZE)), (MIN_SIZE - 1, None)):
+            with self.subTest(size=size):
+                make_sparse(self.dir / "zero", size)
+                self.assertEqual(server.movie_hash(self.dir / "zero"), expected)
+
+    def test_trailers(self):
+        size = MIN_SIZE + 70_000
+        head, body = os.urandom(65536), os.urandom(69_988)
+        cases = [  # trailer, bytes cut off (None: no hash)
+            (b"000400ALLCon", 1024), (b"000400ALLCoX", 1024), (b"0004\0\0ALLCon", 4),
+            (b"000000ALLCon", 0), (b"000400allcon", 0), (b"zzzzzzALLCon", None), (b"\0\0\0\0\0\0ALLCon", None),
+        ]
+        for trailer, cut in cases:
+            with self.subTest(trailer=trailer):
+                movie = self.dir / "movie"
+                make_sparse(movie, size, head, body + trailer)
+                result = server.movie_hash(movie)
+                if cut is None:
+                    self.assertIsNone(result)
+                else:
+                    self.assertEqual(result, (naive_hash(movie, size - cut), size - cut))
+
+    def test_trailer_hash_equals_the_file_without_the_cut_bytes(self):
+        movie, cut_copy = self.dir / "movie", self.dir / "cut"
+        make_sparse(movie, MIN_SIZE + 5000, os.urandom(65536), os.urandom(4000) + b"000400ALLCon")
+        shutil.copyfile(movie, cut_copy)
+        os.truncate(cut_copy, MIN_SIZE + 5000 - 1024)
+        self.assertEqual(server.movie_hash(movie), server.movie_hash(cut_copy))
+
+
+class ServiceTests(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = Path(tempfile.mkdtemp())
+        lib = cls.dir / "library"
+        matrix = lib / "movies" / "matrix"
+        (matrix / "subtitles" / "eng").mkdir(parents=True)
+        (matrix / "subtitles" / "pol").mkdir()
+        (matrix / "movie.json").write_text(json.dumps({"hash": MATRIX_HASH, "size": MATRIX_SIZE}))
+        (matrix / "details.json").write_text(json.dumps({
+            "imdb": "0133093", "title": 'The "Matrix"', "year": 1999, "rating": "8.7",
+            "votes": "1234", "genres": ["Action", "Sci-Fi"], "uploader": "neo"}))
+        (matrix / "subtitles" / "eng" / "The.Matrix.srt").write_bytes(MATRIX_ENG)
+        (matrix / "subtitles" / "pol" / "The.Matrix.PL.srt").write_bytes(MATRIX_POL)
+        zero = lib / "movies" / "zero"
+        (zero / "subtitles" / "eng").mkdir(parents=True)
+        make_sparse(zero / "zero.avi", MIN_SIZE)
+        (zero / "details.json").write_text(json.dumps({"imdb": "tt0000042", "title": "Zero", "year": "2001"}))
+        (zero / "subtitles" / "eng" / "Zero.srt").write_bytes(ZERO_SUB)
+        (lib / "accounts.json").write_text(json.dumps({"alice": "secret"}))
+
+        cls.log = cls.dir / "requests.jsonl"
+        cls.proc = subprocess.Popen(
+            [sys.executable, str(HERE / "server.py"), "--port", "0", "--library", str(lib),
+             "--log", str(cls.log), "--quiet"], stdout=subprocess.PIPE, text=True)
+        line = cls.proc.stdout.readline()
+        if not line.startswith("listening on http://127.0.0.1:"):
+            cls.tearDownClass()
+            raise RuntimeError(f"server did not start: {line!r}")
+        cls.port = int(line.rsplit(":", 1)[1])
+        cls.rpc = xmlrpc.client.ServerProxy(f"http://127.0.0.1:{cls.port}/xml-rpc")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.proc.terminate()
+        cls.proc.wait(10)
+        cls.proc.stdout.close()
+        shutil.rmtree(cls.dir)
+
+    # -- helpers ---------------------------------------------------------------
+
+    def request(self, method, path, body=None, timeout=10):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+        try:
+            conn.request(method, path, body)
+            answer = conn.getresponse()
+            return answer.status, answer.getheader("Location"), answer.read()
+        finally:
+            conn.close()
+
+    def call(self, method, *params) -> str:
+        """Raw answer text of an XML-RPC call, as the client scans it."""
+        status, _, body = self.request("POST", "/xml-rpc", xmlrpc.client.dumps(params, method).encode())
+        self.assertEqual(status, 200)
+        return body.decode("utf-8")
+
+    def token(self, user="", password=""):
+        return self.rpc.LogIn(user, password, "en", "Tessmark v1.3")["token"]
+
+    def search(self, token, movie_hash, size, lang="all") -> str:
+        return self.call("SearchSubtitles", token,
+                         [{"sublanguageid": lang, "moviehash": movie_hash, "moviebytesize": str(size)}])
+
+    def log_entries(self):
+        return [json.loads(line) for line in self.log.read_text(encoding="utf-8").splitlines()]
+
+    @contextmanager
+    def misbehaving(self, **rules):
+        status, _, body = self.request("POST", "/control", json.dumps(rules))
+        self.assertEqual(status, 200, body)
+        try:
+            yield
+        finally:
+            self.request("POST", "/control", json.dumps({"reset": True}))
+
+    # -- XML-RPC -----------------------------------------------------------------
+
+    def test_login(self):
+        cases = [("", "", "200 OK", True), ("alice", "secret", "200 OK", True),
+                 ("alice", "wrong", "401 Unauthorized", False), ("bob", "", "401 Unauthorized", False)]
+        for user, password, status, has_token in cases:
+            with self.subTest(user=user, password=password):
+                answer = self.call("LogIn", user, password, "en", "Tessmark v1.3")
+                self.assertEqual(scan(answer, "status"), status)
+                self.assertEqual(bool(scan(answer, "token")), has_token)
+
+    def test_calls_need_an_issued_token(self):
+        token = self.token()
+        self.assertEqual(scan(self.call("LogOut", token), "status"), "200 OK")
+        for answer in (self.search(token, MATRIX_HASH, MATRIX_SIZE), self.call("CheckMovieHash", "nope", [])):
+            self.assertEqual(scan(answer, "status"), "401 Unauthorized")
+            self.assertNotIn("IDSubMovieFile", answer)
+
+    def test_search_results_read_the_way_the_client_walks_them(self):
+        token = self.token()
+        everything = walk_results(self.search(token, MATRIX_HASH, MATRIX_SIZE))
+        ids = [r["IDSubtitle"] for r in everything]
+        self.assertEqual(len(set(ids)), 2)
+        for result in everything:
+            self.assertEqual((result["IDMovieImdb"], result["MovieYear"], result["UserNickName"]),
+                             ("0133093", "1999", "neo"))
+            self.assertEqual(result["ZipDownloadLink"], f"http://127.0.0.1:{self.port}/download/{result['IDSubtitle']}.zip")
+        cases = [  # hash, size, language, expected IDSubtitles
+            (MATRIX_HASH, MATRIX_SIZE, "pol", ids[1:]), (MATRIX_HASH, MATRIX_SIZE, "eng,pol", ids),
+            (MATRIX_HASH.lower(), MATRIX_SIZE, "eng", ids[:1]), (MATRIX_HASH, MATRIX_SIZE + 1, "all", []),
+            (MATRIX_HASH, MATRIX_SIZE, "ger", []), ("0000000000A00000", MIN_SIZE, "eng", None),
+        ]
+        for movie_hash, size, lang, expected in cases:
+            with self.subTest(movie_hash=movie_hash, size=size, lang=lang):
+                answer = self.search(token, movie_hash, size, lang)
+                results = walk_results(answer)
+                if expected is None:            # the zero movie, found by its computed hash
+                    self.assertEqual([(r["IDMovieImdb"], r["UserNickName"]) for r in results], [("0000042", "tessmark")])
+                else:
+                    self.assertEqual([r["IDSubtitle"] for r in results], expected)
+                if not results:
+                    self.assertGreater(len(answer), 100)   # "no result", not a short answer
+
+    def test_movie_lookups_read_by_the_client(self):
+        token = self.token()
+        self.assertEqual(scan(self.call("CheckMovieHash", token, ["0000000000A00000"]), "MovieImdbID"), "0000042")
+        self.assertEqual(scan(self.call("CheckMovieHash", token, ["FFFFFFFFFFFFFFFF", MATRIX_HASH]), "MovieImdbID"), "")
+
+        details = self.call("GetIMDBMovieDetails", token, "0133093")
+        read = {name: scan(details, f">{name}<") for name in ("title", "year", "rating", "votes", "cover")}
+        self.assertEqual(read, {"title": "The &#34;Matrix&#34;", "year": "1999", "rating": "8.7", "votes": "1234",
+                                "cover": f"http://127.0.0.1:{self.port}/covers/0133093.jpg"})
+        self.assertEqual(scan(details, ">genres<", 2), "Action")
+        status, _, cover = self.request("GET", "/covers/0133093.jpg")
+        self.assertEqual((status, cover[:2], cover[-2:]), (200, b"\xff\xd8", b"\xff\xd9"))
+
+        no_genres = self.call("GetIMDBMovieDetails", token, "42")
+        # The client trims the genre it reads; an empty array must not reach a later value.
+        self.assertEqual((scan(no_genres, ">title<"), scan(no_genres, ">genres<", 2).strip()), ("Zero", ""))
+        unknown = self.call("GetIMDBMovieDetails", token, "7654321")
+        self.assertEqual([scan(unknown, f">{n}<") for n in ("title", "year", "rating", "votes")], [""] * 4)
+        self.assertEqual(scan(unknown, ">genres<", 2).strip(), "")
+        self.assertNotIn(">cover<", unknown)
+
+    def test_package_holds_the_subtitle_among_other_entries(self):
+        link = walk_results(self.search(self.token(), MATRIX_HASH, MATRIX_SIZE, "eng"))[0]["ZipDownloadLink"]
+        status, _, data = self.request("GET", link.split(str(self.port), 1)[1])
+        self.assertEqual(status, 200)
+        with zipfile.ZipFile(BytesIO(data)) as package:
+            names = package.namelist()
+            self.assertEqual(package.read("The.Matrix.srt"), MATRIX_ENG)
+            self.assertEqual(package.getinfo("The.Matrix.srt").compress_type, zipfile.ZIP_DEFLATED)
+        self.assertFalse(names[0].endswith(".srt"), names)   # the subtitle is not simply the first entry
+
+    def test_vote(self):
+        token = self.token("alice", "secret")
+        sub_id = walk_results(self.search(token, "0000000000A00000", MIN_SIZE))[0]["IDSubtitle"]
+        for idsubtitle, score, status in ((sub_id, "7", "200 OK"), (sub_id, "11", "408 Invalid parameters"),
+                                          (sub_id, "x", "408 Invalid parameters"), ("", "5", "404 Subtitle not found")):
+            with self.subTest(idsubtitle=idsubtitle, score=score):
+                answer = self.call("SubtitlesVote", token, {"idsubtitle": idsubtitle, "score": score})
+                self.assertEqual(scan(answer, "status"), status)
+        self.assertIn("<string>7.0</string>", self.search(token, "0000000000A00000", MIN_SIZE))
+
+    def test_upload_round_trip(self):
+        token = self.token("alice", "secret")
+        existing = {"subhash": hashlib.md5(MATRIX_ENG).hexdigest().upper(), "subfilename": "The.Matrix.srt",
+                    "moviehash": MATRIX_HASH, "moviebytesize": str(MATRIX_SIZE), "moviefilename": "matrix.avi"}
+        answer = self.call("TryUploadSubtitles", token, {"cd1": existing})
+        self.assertEqual((scan(answer, "alreadyindb"), scan(answer, "IDMovieImdb")), ("1", "0133093"))
+
+        cd1 = "1\r\n00:00:01,000 --> 00:00:02,000\r\nNie wiem, co to jest. Tak, już idę.\r\n".encode("utf-8")
+        cd2 = b"1\r\n00:00:01,000 --> 00:00:02,000\r\nKoniec.\r\n"
+        new_hash, cd2_hash = "00000000DEADBEEF", "00000000FEEDF00D"
+        part1 = {"subhash": hashlib.md5(cd1).hexdigest().upper(), "subfilename": "Film-cd1.srt",
+                 "moviehash": new_hash, "moviebytesize": "734003200", "moviefilename": "Film-cd1.avi"}
+        part2 = {"subhash": hashlib.md5(cd2).hexdigest().upper(), "subfilename": "Film-cd2.srt",
+                 "moviehash": cd2_hash, "moviebytesize": "700000000", "moviefilename": "Film-cd2.avi"}
+        answer = self.call("TryUploadSubtitles", token, {"cd1": part1})
+        self.assertEqual((scan(answer, "alreadyindb"), scan(answer, "IDMovieImdb")), ("0", ""))
+        for text, lang in ((cd1, "pol"), (MATRIX_ENG, "eng"), ("Ich weiß nicht, was das ist.".encode(), "ger")):
+            with self.subTest(lang=lang):
+                self.assertEqual(scan(self.call("DetectLanguage", token, [pack(text)]), "data", 2), lang)
+
+        baseinfo = {"idmovieimdb": "1234567", "sublanguageid": "pol", "subauthorcomment": ".:: Uploading by Tessmark ::."}
+        refused = [({**part1, "subcontent": "not base64 zlib"}, "402 Subtitles has invalid format"),
+                   ({**part1, "subcontent": pack(cd2)}, "410 Subtitle hash does not match its content")]
+        for bad, status in refused:
+            with self.subTest(status=status):
+                answer = self.call("UploadSubtitles", token, {"cd1": bad, "baseinfo": baseinfo})
+                self.assertEqual(scan(answer, "status"), status)
+        answer = self.call("UploadSubtitles", token, {"cd1": {**part1, "subcontent": pack(cd1)},
+                                                      "cd2": {**part2, "subcontent": pack(cd2)}, "baseinfo": baseinfo})
+        self.assertEqual(scan(answer, "status"), "200 OK")
+
+        found = walk_results(self.search(self.token(), new_hash, 734003200, "pol"))
+        self.assertEqual([(r["UserNickName"], r["IDMovieImdb"]) for r in found], [("alice", "1234567")])
+        _, _, data = self.request("GET", f"/download/{found[0]['IDSubtitle']}.zip")
+        with zipfile.ZipFile(BytesIO(data)) as package:
+            self.assertEqual((package.read("Film-cd1.srt"), package.read("Film-cd2.srt")), (cd1, cd2))
+        self.assertEqual(scan(self.call("TryUploadSubtitles", token, {"cd1": part1}), "alreadyindb"), "1")
+
+    def test_unknown_method_is_a_fault(self):
+        with self.assertRaises(xmlrpc.client.Fault):
+            self.rpc.NoSuchMethod("x")
+
+    # -- other endpoints -----------------------------------------------------------
+
+    def test_update_answer_and_pages(self):
+        status, _, body = self.request("GET", "/update/urls.php?ver=v1.3")
+        lines = body.decode().split("\r\n")
+        self.assertEqual((status, lines[0]), (200, "OK"))
+        self.assertIn(f"ads1=127.0.0.1:{self.port}/panel/main.html", lines)
+        for page in ("/panel/main.html?ver=v1.3", "/panel/popup.html"):
+            status, _, body = self.request("GET", page)
+            self.assertEqual(status, 200)
+            self.assertIn(b"TessmarkOK", body)
+
+    def test_log_records_method_params_and_http_version(self):
+        body = ('<?xml version="1.0"?><methodCall><methodName>LogIn</methodName><params>'
+                '<param><value><string>Ren\xe9</string></value></param><param><value><string>pw</string></value></param>'
+                '<param><value><string>en</string></value></param><param><value><string>log test</string></value></param>'
+                '</params></methodCall>').encode("cp1252")
+        head = f"POST /xml-rpc HTTP/1.0\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\nContent-Length: {len(body)}\r\n\r\n"
+        with socket.create_connection(("127.0.0.1", self.port), timeout=10) as sock:
+            sock.sendall(head.encode() + body)
+            answer = b""
+            while chunk := sock.recv(65536):    # an HTTP/1.0 answer ends when the server closes
+                answer += chunk
+        self.assertIn(b"401 Unauthorized", answer)
+        entry = [e for e in self.log_entries() if e.get("rpc_params", [None] * 4)[3:] == ["log test"]][-1]
+        self.assertEqual((entry["version"], entry["method"], entry["path"], entry["rpc_method"]),
+                         ("HTTP/1.0", "POST", "/xml-rpc", "LogIn"))
+        self.assertEqual(entry["rpc_params"], ["René", "pw", "en", "log test"])
+        self.assertIn("<methodName>LogIn</methodName>", entry["body"])
+        self.assertEqual(entry["headers"]["Content-Type"], "text/xml")
+
+    # -- misbehaviour -----------------------------------------------------------------
+
+    def test_forced_status_keeps_the_normal_body(self):
+        for code, path, marker in ((500, "/update/urls.php", b"OK\r\n"), (404, "/panel/main.html", b"TessmarkOK")):
+            with self.subTest(code=code), self.misbehaving(status={"code": code, "prefix": path}):
+                status, _, body = self.request("GET", path)
+                self.assertEqual(status, code)
+                self.assertIn(marker, body)
+        with self.misbehaving(status={"code": 401, "prefix": "/xml-rpc"}):
+            status, _, body = self.request("POST", "/xml-rpc", xmlrpc.client.dumps(("", "", "en", "x"), "LogIn").encode())
+            self.assertEqual(status, 401)
+            self.assertTrue(scan(body.decode(), "token"))
+
+    def test_redirect_chain(self):
+        with self.misbehaving(redirect={"hops": 3, "prefix": "/update/"}):
+            path, hops = "/update/urls.php?ver=v1.3", 0
+            while True:
+                status, location, body = self.request("GET", path)
+                if status != 302:
+                    break
+                hops += 1
+                path = location.split(str(self.port), 1)[1]
+        self.assertEqual((hops, status, body[:2]), (3, 200, b"OK"))
+
+    def test_hang_sends_nothing(self):
+        with self.misbehaving(hang={"prefix": "/panel/"}), \
+                socket.create_connection(("127.0.0.1", self.port), timeout=0.5) as sock:
+            sock.sendall(b"GET /panel/main.html HTTP/1.0\r\n\r\n")
+            with self.assertRaises(socket.timeout):
+                sock.recv(1)
+
+    def test_delay_keeps_the_answer(self):
+        with self.misbehaving(delay={"seconds": 0.2, "prefix": "/panel/"}):
+            self.assertEqual(self.request("GET", "/panel/main.html")[0], 200)
+        self.assertIn("delay", self.log_entries()[-1]["effects"])
+
+    def test_short_and_malformed_answers(self):
+        with self.misbehaving(short={"prefix": "/update/"}), self.assertRaises(http.client.IncompleteRead):
+            self.request("GET", "/update/urls.php")
+        with self.misbehaving(malformed={}):
+            answer = self.call("LogIn", "", "", "en", "x")
+            self.assertNotIn("token", answer)
+            self.assertRaises(Exception, xmlrpc.client.loads, answer)
+
+    def test_packages_that_are_not_zip_files(self):
+        path = f"/download/{walk_results(self.search(self.token(), MATRIX_HASH, MATRIX_SIZE))[0]['IDSubtitle']}.zip"
+        for mode in server.PACKAGE_MODES:
+            with self.subTest(mode=mode), self.misbehaving(package={"mode": mode}):
+                status, _, data = self.request("GET", path)
+                self.assertEqual(status, 200)
+                self.assertRaises(zipfile.BadZipFile, zipfile.ZipFile, BytesIO(data))
+
+    def test_control_rejects_what_it_does_not_know(self):
+        for body in ('{"explode": {}}', '{"status": {"code": 999}}', '{"package": {"mode": "gzip"}}', "not json"):
+            with self.subTest(body=body):
+                self.assertEqual(self.request("POST", "/control", body)[0], 400)
+
+    def test_command_line_options_map_to_control_rules(self):
+        cases = [
+            (["--delay", "2"], {"delay": {"seconds": 2.0, "prefix": "/"}}),
+            (["--status", "500@/xml-rpc"], {"status": {"code": 500, "prefix": "/xml-rpc"}}),
+            (["--redirect", "6@/update/", "--redirect-code", "307"],
+             {"redirect": {"hops": 6, "prefix": "/update/", "code": 307}}),
+            (["--hang", "--bad-package", "truncated"], {"hang": {"prefix": "/"}, "package": {"mode": "truncated"}}),
+        ]
+        for argv, expected in cases:
+            with self.subTest(argv=argv):
+                self.assertEqual(server.misbehaviour_from_args(server.parse_args(argv)), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
