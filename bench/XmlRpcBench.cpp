@@ -103,6 +103,16 @@ void PlainPass(benchmark::State &state) {
     report(state, answer, results);
 }
 
+// A second reference: one search through the whole answer for a name it does not hold, the
+// cost of one name's share of a walk.
+void OneNameSearch(benchmark::State &state) {
+    const int results = static_cast<int>(state.range(0));
+    const QString &answer = cachedAnswer(results, true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QStringView(answer).indexOf(u"UserNickNames"));
+    report(state, answer, results);
+}
+
 // The search's walk through SearchResultWalker.
 void WalkResults(benchmark::State &state, bool withNickName) {
     const int results = static_cast<int>(state.range(0));
@@ -145,6 +155,7 @@ void CutAndScan(benchmark::State &state, bool withNickName) {
 }
 
 BENCHMARK(PlainPass)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OneNameSearch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WalkResults, AllNames, true)
     ->Arg(1000)
     ->Arg(10000)

@@ -1,5 +1,6 @@
 #include "service/ServiceRequests.h"
 #include "service/XmlRpc.h"
+#include "support/QtPrinters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,9 +12,6 @@
 #include <vector>
 
 // Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,13 +1,11 @@
 #include "service/XmlRpc.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
 
 // Readable failure messages.
-inline void PrintTo(const QString &text, std::ostream *out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 inline void PrintTo(const SearchResult &r, std::ostream *out) {
     *out << '{' << r.ZipDownloadLink.toStdString() << ", " << r.IDMovieImdb.toStdString() << ", "
