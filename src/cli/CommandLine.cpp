@@ -1,0 +1,171 @@
+#include "cli/CommandLine.h"
+
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/MovieIdentification.h"
+#include "platform/ConsoleDesktop.h"
+#include "platform/InstanceLock.h"
+#include "retrieval/Downloader.h"
+#include "settings/Settings.h"
+#include "settings/SubtitleLanguages.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+constexpr int Done = 0;
+constexpr int FileNotUsable = 1;
+constexpr int BadUsage = 2;
+
+const char *const UsageText = "usage: tessmark-cli hash FILE...\n"
+                              "       tessmark-cli add [--lang CODE] PATH...\n"
+                              "       tessmark-cli search [--lang CODE]\n"
+                              "       tessmark-cli list\n"
+                              "CODE is a two-letter subtitle language code, e.g. en, pl, de.";
+
+QString stateName(int state) {
+    switch (state) {
+    case Missing:
+        return QStringLiteral("Missing");
+    case New:
+        return QStringLiteral("New");
+    case Searching:
+        return QStringLiteral("Searching");
+    case Downloaded:
+        return QStringLiteral("Downloaded");
+    default:
+        return QString::number(state);
+    }
+}
+
+} // namespace
+
+CommandLine::CommandLine(std::FILE *output, std::FILE *errors)
+    : out(output)
+    , err(errors) {}
+
+void CommandLine::print(std::FILE *stream, const QString &line) {
+    std::fprintf(stream, "%s\n", line.toUtf8().constData());
+    std::fflush(stream);
+}
+
+int CommandLine::usage(const QString &problem) {
+    if (!problem.isEmpty())
+        print(err, QStringLiteral("tessmark-cli: ") + problem);
+    print(err, QLatin1String(UsageText));
+    return BadUsage;
+}
+
+int CommandLine::run(const QStringList &arguments) {
+    if (arguments.isEmpty())
+        return usage(QString());
+    const QString command = arguments.first();
+    QStringList rest = arguments.mid(1);
+    QString language;
+    if ((command == QLatin1String("add") || command == QLatin1String("search")) &&
+        rest.value(0) == QLatin1String("--lang")) {
+        if (rest.size() < 2)
+            return usage(QStringLiteral("--lang needs a language code"));
+        language = rest.at(1);
+        rest = rest.mid(2);
+        if (SubtitleLanguages::positionOfTwoLetterCode(language) < 0)
+            return usage(QStringLiteral("unknown subtitle language '%1'").arg(language));
+    }
+    if (command == QLatin1String("hash"))
+        return rest.isEmpty() ? usage(QStringLiteral("hash needs at least one file")) : hash(rest);
+    if (command == QLatin1String("add"))
+        return rest.isEmpty() ? usage(QStringLiteral("add needs at least one path"))
+                              : addAndSearch(rest, language);
+    if (command == QLatin1String("search"))
+        return rest.isEmpty() ? addAndSearch({}, language)
+                              : usage(QStringLiteral("search takes no paths; use add"));
+    if (command == QLatin1String("list"))
+        return rest.isEmpty() ? list() : usage(QStringLiteral("list takes no arguments"));
+    return usage(QStringLiteral("unknown command '%1'").arg(command));
+}
+
+int CommandLine::hash(const QStringList &files) {
+    int status = Done;
+    for (const QString &file : files) {
+        IntakeValues identity;
+        const QString movieHash = CalcMovieHash(file, true, identity);
+        if (movieHash.isEmpty()) {
+            print(err, file + QStringLiteral(": no movie hash (missing, unreadable, or shorter "
+                                             "than 10,485,760 bytes)"));
+            status = FileNotUsable;
+            continue;
+        }
+        print(out, QStringList{movieHash, identity.IntakeSize, identity.IntakeMd5,
+                               SizeText(identity.IntakeSize.toLongLong()), file}
+                       .join(QLatin1Char('\t')));
+    }
+    return status;
+}
+
+int CommandLine::addAndSearch(const QStringList &paths, const QString &language) {
+    InstanceLock lock;
+    if (!lock.tryLock()) {
+        print(err, QStringLiteral("tessmark-cli: Tessmark is running for this user; it keeps the "
+                                  "catalogue. Add the movies in its window, or close it first."));
+        return BadUsage;
+    }
+    ConsoleDesktop desktop(err);
+    Downloader road(desktop, Downloader::defaultPlaces());
+    road.TimerCheck.stop(); // one run, on demand
+    road.loadCatalogue();
+
+    Settings settings;
+    SettingsStore().load(settings, QCoreApplication::applicationDirPath());
+    road.setSubtitleLanguage(
+        SubtitleLanguages::preselect(language.isEmpty() ? settings.LangSubtitle : language,
+                                     SubtitleLanguages::systemLanguage()));
+    if (road.subtitleLanguagePosition() < 0)
+        return usage(QStringLiteral("no subtitle language is chosen in the settings and none "
+                                    "matches the system's language: give --lang CODE"));
+
+    const int rowsBefore = road.list.rowCount();
+    QSet<int> reported;
+    int status = Done;
+    for (const QString &path : paths) {
+        const int rowsAtStart = road.list.rowCount();
+        road.intake.StartAddFile(QFileInfo(path).absoluteFilePath());
+        const int listed = road.list.rowOfFileName(QFileInfo(path).absoluteFilePath());
+        if (road.list.rowCount() == rowsAtStart && listed < 0 && !QFileInfo(path).isDir()) {
+            print(err, path + QStringLiteral(": not added (no movie hash: missing, unreadable, "
+                                             "or shorter than 10,485,760 bytes)"));
+            status = FileNotUsable;
+        }
+        if (listed >= 0)
+            reported.insert(listed);
+    }
+    road.search.btnCheckAllClick();
+    road.saveCatalogue();
+
+    for (int row = paths.isEmpty() ? 0 : rowsBefore; row < road.list.rowCount(); ++row)
+        reported.insert(row);
+    QList<int> rows(reported.cbegin(), reported.cend());
+    std::sort(rows.begin(), rows.end());
+    for (const int row : rows) {
+        const TOneFile &movie = road.list.GetData(row);
+        QStringList line{stateName(movie.State), movie.FileName};
+        if (movie.State == Downloaded)
+            line.append(QFileInfo(movie.FileName).absolutePath());
+        print(out, line.join(QLatin1Char('\t')));
+    }
+    return status;
+}
+
+int CommandLine::list() {
+    ConsoleDesktop desktop(err);
+    Downloader road(desktop, Downloader::defaultPlaces());
+    road.TimerCheck.stop();
+    road.loadCatalogue();
+    for (int row = 0; row < road.list.rowCount(); ++row) {
+        const TOneFile &movie = road.list.GetData(row);
+        print(out, QStringList{stateName(movie.State), road.list.sizeText(row), movie.Hash,
+                               movie.Title, movie.FileName}
+                       .join(QLatin1Char('\t')));
+    }
+    return Done;
+}

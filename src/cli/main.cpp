@@ -1,0 +1,10 @@
+#include "cli/CommandLine.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char **argv) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tessmark"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessmark"));
+    return CommandLine().run(QCoreApplication::arguments().mid(1));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Desktop.h"
+
+#include <cstdio>
+
+// The desktop of a terminal: messages and balloons are lines on the error stream, questions are
+// answered "no", and there is nothing to open or to point at.
+class ConsoleDesktop final : public Desktop {
+public:
+    explicit ConsoleDesktop(std::FILE *stream = stderr)
+        : out(stream) {}
+
+    void showMessage(const QString &text) override;
+    bool askYesNo(const QString &question) override;
+    void showBalloon(const QString &title, const QString &text, BalloonIcon icon,
+                     int timeoutMs) override;
+    void setTrayHint(const QString &) override {}
+    bool openUrl(const QString &address) override;
+    bool openFile(const QString &path) override;
+    bool startProgram(const QString &program, const QStringList &arguments) override;
+    void setBusyCursor(bool) override {}
+
+private:
+    void say(const QString &text);
+
+    std::FILE *out;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/Intake.h"
+#include "catalogue/MediaInfoLibrary.h"
+#include "retrieval/SearchRun.h"
+#include "service/MovieLookups.h"
+#include "service/ServiceClients.h"
+#include "service/Session.h"
+#include "settings/MessageTable.h"
+#include "update/UpdateProbe.h"
+
+#include <QObject>
+#include <QTimer>
+
+class Desktop;
+
+// The main road assembled: the catalogue and its file, intake, the service clients, the
+// connectivity probe, the session and lookups, and the search runs on TimerCheck. The program's
+// window and the command line drive the same pieces through it.
+class Downloader final : public QObject {
+    Q_OBJECT
+public:
+    struct Places {
+        QString catalogueFile; // movies.dat
+        QString tempFolder;    // with its trailing "/"
+        QString serviceUrl;
+    };
+    // The places of a normal run: the data folder, the temporary folder, the endpoints.
+    static Places defaultPlaces();
+
+    Downloader(Desktop &desktop, Places places, QObject *parent = nullptr);
+
+    void loadCatalogue();
+    bool saveCatalogue();
+
+    // The subtitle language, as a position in the language table; -1 for none.
+    void setSubtitleLanguage(int position) { subtitleLanguage = position; }
+    int subtitleLanguagePosition() const { return subtitleLanguage; }
+
+    // The removal commands; while a search run is in progress they wait for its end, since the
+    // run and the popup queue address movies by row.
+    void removeDownloaded();
+    void removeSelected();
+
+    Desktop &desktop;
+    const Places places;
+    MessageTable messages;
+    CatalogueModel list;
+    QTimer TimerCheck;
+    Intake intake;
+    ServiceClients clients;
+    UpdateProbe probe;
+    Session session;
+    MovieLookups lookups;
+    MediaInfoLibrary mediaInfo;
+    SearchRun search;
+
+private:
+    int subtitleLanguage = -1;
+};

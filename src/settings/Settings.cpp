@@ -1,0 +1,160 @@
+#include "settings/Settings.h"
+
+#include "service/ServiceRequests.h"
+#include "service/Session.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QSettings>
+#include <optional>
+
+namespace {
+
+const QString WinStartKey = QStringLiteral("winstart");
+const QString UserLoginKey = QStringLiteral("userLogin");
+const QString UserPasswordKey = QStringLiteral("userPassword");
+const QString LastDirectoryKey = QStringLiteral("lastDirectory");
+const QString LangSubtitleKey = QStringLiteral("LangSubtitle");
+const QString LangKey = QStringLiteral("Lang");
+const QString VersionKey = QStringLiteral("Version");
+const QString AppPathKey = QStringLiteral("AppPath");
+const QString NewFileKey = QStringLiteral("NewFile");
+const QString HandOffGroup = QStringLiteral("New");
+const QString ShowRequest = QStringLiteral("SHOW");
+
+// A flag is stored as an integer; an absent value, or one that is not a 32-bit integer, cannot
+// be read. Any non-zero integer reads as set.
+std::optional<bool> readFlag(const QSettings &store, const QString &key) {
+    if (!store.contains(key))
+        return std::nullopt;
+    bool isInteger = false;
+    const int value = store.value(key).toString().toInt(&isInteger);
+    if (!isInteger)
+        return std::nullopt;
+    return value != 0;
+}
+
+// An absent text reads as empty. A value the file holds as a list (unquoted commas) is not a
+// text and cannot be read.
+std::optional<QString> readText(const QSettings &store, const QString &key) {
+    const QVariant value = store.value(key);
+    if (value.typeId() == QMetaType::QStringList)
+        return std::nullopt;
+    return value.toString();
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(const QString &filePath)
+    : store(filePath.isEmpty() ? std::make_unique<QSettings>(
+                                     QSettings::NativeFormat, QSettings::UserScope,
+                                     QStringLiteral("Tessmark"), QStringLiteral("Tessmark"))
+                               : std::make_unique<QSettings>(filePath, QSettings::NativeFormat)) {}
+
+SettingsStore::~SettingsStore() = default;
+
+QString SettingsStore::fileName() const {
+    return store->fileName();
+}
+
+bool SettingsStore::exists() const {
+    return QFileInfo::exists(store->fileName());
+}
+
+void SettingsStore::load(Settings &into, const QString &programFolder) {
+    if (!exists())
+        return;
+    store->sync(); // take in what another process wrote since this object was made
+    store->setValue(VersionKey, QString(ServiceRequests::VersionText));
+    store->setValue(AppPathKey, programFolder.endsWith(QLatin1Char('/'))
+                                    ? programFolder
+                                    : programFolder + QLatin1Char('/'));
+    store->sync();
+    if (!store->contains(LangSubtitleKey))
+        return;
+
+    const std::optional<bool> winstart = readFlag(*store, WinStartKey);
+    if (!winstart)
+        return;
+    into.winstart = *winstart;
+    const auto userLogin = readText(*store, UserLoginKey);
+    if (!userLogin)
+        return;
+    into.userLogin = *userLogin;
+    const auto userPassword = readText(*store, UserPasswordKey);
+    if (!userPassword)
+        return;
+    into.userPassword = UnXor(*userPassword);
+    const auto lastDirectory = readText(*store, LastDirectoryKey);
+    if (!lastDirectory)
+        return;
+    into.lastDirectory = *lastDirectory;
+    const auto lang = readText(*store, LangKey);
+    if (!lang)
+        return;
+    into.Lang = *lang;
+    const auto langSubtitle = readText(*store, LangSubtitleKey);
+    if (!langSubtitle)
+        return;
+    into.LangSubtitle = *langSubtitle;
+}
+
+void SettingsStore::save(const Settings &values) {
+    store->setValue(WinStartKey, values.winstart ? 1 : 0);
+    store->setValue(UserLoginKey, values.userLogin);
+    store->setValue(UserPasswordKey, GetXor(values.userPassword));
+    store->setValue(LastDirectoryKey, values.lastDirectory);
+    // With no subtitle language selected, the code saved before stays. A first save still
+    // writes an empty code: its presence marks the settings as saved, so the other values are
+    // read back at the next start, where the empty code lets the system language choose again.
+    if (!values.LangSubtitle.isEmpty() || !store->contains(LangSubtitleKey))
+        store->setValue(LangSubtitleKey, values.LangSubtitle);
+    store->sync();
+}
+
+void SettingsStore::storeLanguage(const QString &name) {
+    // Before the first save there is no store, and applying a language does not make one: the
+    // store would then exist without the saved values, and "Lang" is read back only once they
+    // are there.
+    if (!exists())
+        return;
+    store->setValue(LangKey, name);
+    store->sync();
+}
+
+void SettingsStore::handOffPath(const QString &path) {
+    const QByteArray digest =
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex();
+    store->setValue(HandOffGroup + QLatin1Char('/') + QString::fromLatin1(digest), path);
+    store->sync();
+}
+
+void SettingsStore::handOffShow() {
+    store->setValue(NewFileKey, ShowRequest);
+    store->sync();
+}
+
+QStringList SettingsStore::takeHandedOffPaths() {
+    store->sync();
+    store->beginGroup(HandOffGroup);
+    const QStringList keys = store->childKeys();
+    QStringList paths;
+    for (const QString &key : keys) {
+        paths.append(store->value(key).toString());
+        store->remove(key);
+    }
+    store->endGroup();
+    if (!keys.isEmpty())
+        store->sync();
+    return paths;
+}
+
+bool SettingsStore::takeShowRequest() {
+    store->sync();
+    if (!store->contains(NewFileKey))
+        return false;
+    const bool show = store->value(NewFileKey).toString() == ShowRequest;
+    store->remove(NewFileKey);
+    store->sync();
+    return show;
+}

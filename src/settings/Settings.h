@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSettings;
+
+// The values the settings dialog edits, and the interface language. Each starts at the value a
+// first start uses.
+struct Settings {
+    // "Run at startup": ticked until a saved choice says otherwise.
+    bool winstart = true;
+    QString userLogin;
+    // Plain text in memory; only the scrambled form is stored.
+    QString userPassword;
+    // The starting folder of the main window's folder dialog; empty for the dialog's default.
+    QString lastDirectory;
+    // The two-letter code of the subtitle language; empty when none was read or none is selected.
+    QString LangSubtitle;
+    // The interface language name; empty until read ("English" is applied then).
+    QString Lang;
+};
+
+// The per-user settings store: $XDG_CONFIG_HOME/Tessmark/Tessmark.conf. Besides the settings it
+// carries the hand-off from a second start of the program to the running one, so every write is
+// flushed at once for the other process to see.
+class SettingsStore {
+public:
+    // The user's store, or the file at filePath (tests).
+    explicit SettingsStore(const QString &filePath = QString());
+    ~SettingsStore();
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
+
+    QString fileName() const;
+    // Whether the store has been written, by a save or a hand-off.
+    bool exists() const;
+
+    // At start: when the store exists, records "Version" and "AppPath" (programFolder with a
+    // trailing "/"); then, when it has been saved at least once ("LangSubtitle" exists), reads
+    // winstart, userLogin, userPassword, lastDirectory, Lang and LangSubtitle in that order,
+    // stopping silently at the first value that cannot be read; the rest keep what they held.
+    // Never creates the store.
+    void load(Settings &into, const QString &programFolder);
+    // When the settings dialog closes: creates the store and writes winstart, userLogin,
+    // userPassword (scrambled), lastDirectory and LangSubtitle. Lang is not written here.
+    void save(const Settings &values);
+    // After every application of an interface language: writes "Lang" when the store exists.
+    void storeLanguage(const QString &name);
+
+    // A second start hands a path to the running program...
+    void handOffPath(const QString &path);
+    // ...or asks it to show itself.
+    void handOffShow();
+    // The running program collects the handed-off paths, deleting the entries it read; entries
+    // written meanwhile stay for the next call.
+    QStringList takeHandedOffPaths();
+    // Whether a second start asked to be shown; the request is deleted.
+    bool takeShowRequest();
+
+private:
+    std::unique_ptr<QSettings> store;
+};

@@ -1,0 +1,101 @@
+#include "e2e/RoadFixture.h"
+#include "platform/InstanceLock.h"
+
+#include <QFile>
+#include <QProcess>
+#include <unistd.h>
+
+namespace {
+
+// tessmark-cli as a person runs it: a real process, with its own home for data, settings and
+// the lock, pointed at the local service.
+class CliTest : public RoadFixture {
+protected:
+    struct Outcome {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+
+    Outcome cli(const QStringList &arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.path(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           folder.path(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+        environment.insert(QStringLiteral("TMPDIR"), folder.makeFolder(QStringLiteral("tmp")));
+        environment.insert(QStringLiteral("TESSMARK_SERVICE_URL"), service.serviceUrl());
+        environment.insert(QStringLiteral("TESSMARK_UPDATE_HOST"), service.address());
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TESSMARK_CLI), arguments);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QString runtimeFolder() { return folder.makeFolder(QStringLiteral("runtime")); }
+};
+
+TEST_F(CliTest, AddPlacesTheSubtitleOfAKnownMovie) {
+    const QString path = movieFile(QStringLiteral("Heat.mkv"));
+    knowMovie(path, QStringLiteral("0113277"), {{QStringLiteral("Heat.srt"), subtitleText}});
+    service.start();
+
+    const Outcome added =
+        cli({QStringLiteral("add"), QStringLiteral("--lang"), QStringLiteral("pl"), path});
+    EXPECT_EQ(added.status, 0) << added.err.toStdString();
+    EXPECT_EQ(added.out, QStringLiteral("Downloaded\t") + path + QLatin1Char('\t') +
+                             folder.path(QString()) + QLatin1Char('\n'));
+    EXPECT_EQ(folder.readFile(QStringLiteral("Heat.srt")), subtitleText);
+
+    // The catalogue was saved where the program keeps it, and lists the movie.
+    EXPECT_TRUE(QFile::exists(folder.path(QStringLiteral("data/Tessmark/movies.dat"))));
+    const Outcome listed = cli({QStringLiteral("list")});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_TRUE(listed.out.startsWith(QStringLiteral("Downloaded\t10 MB\t")))
+        << listed.out.toStdString();
+    EXPECT_TRUE(listed.out.contains(QStringLiteral("Movie 0113277")));
+
+    // Adding it again changes nothing and says so.
+    const Outcome again =
+        cli({QStringLiteral("add"), QStringLiteral("--lang"), QStringLiteral("pl"), path});
+    EXPECT_TRUE(again.err.contains(QStringLiteral("It is on the list already")));
+    EXPECT_EQ(again.out, added.out);
+}
+
+TEST_F(CliTest, HashPrintsTheIdentityAndFailsForShortFiles) {
+    const QString movie = folder.sparseFile(QStringLiteral("zero.avi"), MinimumMovieSize);
+    const QString tiny = folder.writeFile(QStringLiteral("tiny.avi"), "tiny");
+    const Outcome hashed = cli({QStringLiteral("hash"), movie, tiny});
+    EXPECT_EQ(hashed.status, 1);
+    EXPECT_EQ(
+        hashed.out,
+        QStringLiteral("0000000000A00000\t10485760\tf1c9645dbc14efddc7d8a322685f26eb\t10 MB\t") +
+            movie + QLatin1Char('\n'));
+    EXPECT_TRUE(hashed.err.startsWith(tiny + QStringLiteral(": no movie hash")));
+}
+
+TEST_F(CliTest, RefusesBadUsageAndARunningProgram) {
+    service.start();
+    for (const QStringList &arguments :
+         {QStringList{}, QStringList{QStringLiteral("fly")}, QStringList{QStringLiteral("add")},
+          QStringList{QStringLiteral("search"), QStringLiteral("--lang"), QStringLiteral("xx")},
+          QStringList{QStringLiteral("search"), QStringLiteral("--lang")}}) {
+        const Outcome refused = cli(arguments);
+        EXPECT_EQ(refused.status, 2) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("usage: tessmark-cli")));
+    }
+
+    // The program holds the lock of this user: the catalogue is its to change.
+    InstanceLock program(runtimeFolder() + QStringLiteral("/tessmark-%1.lock").arg(getuid()));
+    ASSERT_TRUE(program.tryLock());
+    const Outcome locked =
+        cli({QStringLiteral("search"), QStringLiteral("--lang"), QStringLiteral("pl")});
+    EXPECT_EQ(locked.status, 2);
+    EXPECT_TRUE(locked.err.contains(QStringLiteral("Tessmark is running")));
+    EXPECT_EQ(service.requests().size(), 0);
+}
+
+} // namespace

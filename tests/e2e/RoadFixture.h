@@ -1,0 +1,96 @@
+#pragma once
+
+#include "catalogue/MovieIdentification.h"
+#include "platform/RecordingDesktop.h"
+#include "retrieval/Downloader.h"
+#include "settings/SubtitleLanguages.h"
+#include "support/LocalService.h"
+#include "support/TestFiles.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The whole road against the local service: a library that knows some movies, movie files in a
+// folder of the test, and the program's pieces pointed at the service.
+class RoadFixture : public testing::Test {
+protected:
+    void TearDown() override { qunsetenv("TESSMARK_UPDATE_HOST"); }
+
+    // A movie file of the smallest size that gets a hash, told apart by its first bytes.
+    QString movieFile(const QString &name) {
+        folder.sparseFile(name, MinimumMovieSize);
+        return folder.writeAt(name, 0, name.toUtf8());
+    }
+
+    // Makes the library know the movie (by hash and size) with its details and subtitles
+    // (file name → content) in language (a three-letter code).
+    void knowMovie(const QString &path, const QString &imdb,
+                   const QList<std::pair<QString, QByteArray>> &subtitles,
+                   const QString &language = QStringLiteral("pol")) {
+        IntakeValues identity;
+        const QString hash = CalcMovieHash(path, false, identity);
+        const QString folderName = QStringLiteral("movies/") + imdb + QLatin1Char('/');
+        service.writeLibraryFile(folderName + QStringLiteral("movie.json"),
+                                 QStringLiteral(R"({"hash": "%1", "size": %2})")
+                                     .arg(hash, identity.IntakeSize)
+                                     .toUtf8());
+        service.writeLibraryFile(
+            folderName + QStringLiteral("details.json"),
+            QStringLiteral(R"({"imdb": "%1", "title": "Movie %1", "year": "1999",
+                                    "rating": "7.5", "votes": "1234", "genres": ["Drama"],
+                                    "uploader": "someone"})")
+                .arg(imdb)
+                .toUtf8());
+        for (const auto &[name, content] : subtitles)
+            service.writeLibraryFile(folderName + QStringLiteral("subtitles/") + language +
+                                         QLatin1Char('/') + name,
+                                     content);
+    }
+
+    void startRoad() {
+        service.start();
+        qputenv("TESSMARK_UPDATE_HOST", service.address().toUtf8());
+        folder.makeFolder(QStringLiteral("tmp"));
+        road = std::make_unique<Downloader>(
+            desktop, Downloader::Places{folder.path(QStringLiteral("movies.dat")),
+                                        folder.path(QStringLiteral("tmp/")), service.serviceUrl()});
+        road->TimerCheck.stop();
+        road->setSubtitleLanguage(SubtitleLanguages::positionOfTwoLetterCode(QStringLiteral("pl")));
+    }
+
+    int add(const QString &path) { return road->intake.AddFile(path, false); }
+
+    int runFromButton() { return road->search.btnCheckAllClick(); }
+    // A run as a hand-off starts it: the timer armed with 201 ms.
+    int runAfterHandOff() {
+        road->TimerCheck.setInterval(SearchRun::HandOffInterval);
+        return road->search.btnCheckAllClick();
+    }
+
+    qsizetype downloads() const {
+        qsizetype count = 0;
+        for (const QJsonValue &request : service.requests())
+            if (request.toObject()
+                    .value(QStringLiteral("path"))
+                    .toString()
+                    .startsWith(QStringLiteral("/download/")))
+                ++count;
+        return count;
+    }
+
+    QList<RecordingDesktop::Call> balloons() const {
+        QList<RecordingDesktop::Call> found;
+        for (const auto &call : desktop.calls())
+            if (call.kind == QLatin1String("balloon"))
+                found.append(call);
+        return found;
+    }
+
+    const QByteArray subtitleText = "1\r\n00:00:01,000 --> 00:00:03,000\r\nDzień dobry\r\n";
+
+    LocalService service;
+    TestFolder folder;
+    RecordingDesktop desktop;
+    std::unique_ptr<Downloader> road;
+};

@@ -1,0 +1,220 @@
+#include "e2e/RoadFixture.h"
+#include "platform/Waiting.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+using SearchRunTest = RoadFixture;
+
+TEST_F(SearchRunTest, TriesPackagesInOrderUntilOneHoldsASubtitle) {
+    const QString path = movieFile(QStringLiteral("Heat.mkv"));
+    knowMovie(path, QStringLiteral("0113277"),
+              {{QStringLiteral("a-first.nfo"), "no subtitle in this package"},
+               {QStringLiteral("b-Heat.srt"), subtitleText}});
+    startRoad();
+    ASSERT_EQ(add(path), 0);
+
+    EXPECT_EQ(runFromButton(), SearchRun::Placed);
+
+    const TOneFile &movie = road->list.GetData(0);
+    EXPECT_EQ(movie.State, Downloaded);
+    EXPECT_EQ(road->list.stateText(0), QStringLiteral("2"));
+    EXPECT_EQ(folder.readFile(QStringLiteral("b-Heat.srt")), subtitleText);
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("a-first.nfo"))));
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
+    EXPECT_EQ(downloads(), 2);
+    EXPECT_EQ(road->list.popupQueue().toString(), QStringLiteral("0,"));
+    EXPECT_EQ(movie.Imdb, QStringLiteral("0113277"));
+    EXPECT_EQ(movie.Title, QStringLiteral("Movie 0113277"));
+    EXPECT_EQ(movie.Genres, QStringLiteral("Drama"));
+    EXPECT_EQ(movie.User, QStringLiteral("someone"));
+    EXPECT_NE(movie.LastCheck, neverDateTime());
+    EXPECT_EQ(road->clients.HCService.url(), service.serviceUrl());
+    EXPECT_EQ(service.rpcMethods(),
+              QStringList({QStringLiteral("LogIn"), QStringLiteral("SearchSubtitles"),
+                           QStringLiteral("GetIMDBMovieDetails"), QStringLiteral("LogOut")}));
+
+    // Done movies are not searched again.
+    EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
+    EXPECT_EQ(downloads(), 2);
+}
+
+TEST_F(SearchRunTest, NoResultMakesTheMovieSearchingWithoutLogOut) {
+    const QString path = movieFile(QStringLiteral("Unknown.avi"));
+    knowMovie(path, QStringLiteral("0000042"), {});
+    startRoad();
+    add(path);
+
+    EXPECT_EQ(runAfterHandOff(), SearchRun::NotFound);
+    EXPECT_EQ(road->list.GetData(0).State, Searching);
+    EXPECT_EQ(road->list.GetData(0).Imdb, QStringLiteral("0000042")); // the lookups ran
+    EXPECT_EQ(
+        service.rpcMethods(),
+        QStringList({QStringLiteral("LogIn"), QStringLiteral("SearchSubtitles"),
+                     QStringLiteral("CheckMovieHash"), QStringLiteral("GetIMDBMovieDetails")}));
+    ASSERT_EQ(balloons().size(), 1);
+    EXPECT_EQ(balloons().first().texts.mid(0, 2),
+              QStringList({QStringLiteral("Tessmark"),
+                           QStringLiteral(
+                               "Subtites not found. You`ll be notified when they`ll be found")}));
+    // A later run finds nothing again.
+    EXPECT_EQ(runFromButton(), SearchRun::NotFound);
+}
+
+TEST_F(SearchRunTest, AnAnswerOfAHundredCharactersConcludesNothing) {
+    const QString path = movieFile(QStringLiteral("Short.avi"));
+    startRoad();
+    add(path);
+    // Every call is answered with this text: it carries a token, so the log-in succeeds.
+    const QString token = QStringLiteral("<name>token</name><value><string>t</string></value>");
+    for (const int length : {100, 101}) {
+        service.control(
+            {{QStringLiteral("malformed"),
+              QJsonObject{{QStringLiteral("prefix"), QStringLiteral("/xml-rpc")},
+                          {QStringLiteral("body"),
+                           QString(token + QString(length - token.size(), QLatin1Char(' ')))}}}});
+        road->list.setState(0, New);
+        const int result = runFromButton();
+        EXPECT_EQ(road->list.GetData(0).State, length == 100 ? New : Searching) << length;
+        EXPECT_EQ(result, length == 100 ? SearchRun::NothingDone : SearchRun::NotFound) << length;
+    }
+}
+
+TEST_F(SearchRunTest, ADeletedMovieBecomesMissing) {
+    const QString path = movieFile(QStringLiteral("Gone.avi"));
+    startRoad();
+    add(path);
+    road->list.setState(0, Downloaded);
+    QFile::remove(path);
+    EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
+    EXPECT_EQ(road->list.GetData(0).State, Missing);
+    EXPECT_EQ(road->list.stateText(0), QStringLiteral("-1"));
+}
+
+TEST_F(SearchRunTest, NoConnectionIsReportedOnlyAfterAHandOff) {
+    const QString path = movieFile(QStringLiteral("Offline.avi"));
+    startRoad();
+    add(path);
+    service.control({{QStringLiteral("status"),
+                      QJsonObject{{QStringLiteral("code"), 503},
+                                  {QStringLiteral("prefix"), QStringLiteral("/update/")}}}});
+    EXPECT_EQ(runFromButton(), SearchRun::NoConnection);
+    EXPECT_TRUE(balloons().isEmpty());
+    EXPECT_EQ(runAfterHandOff(), SearchRun::NoConnection);
+    ASSERT_EQ(balloons().size(), 1);
+    EXPECT_EQ(
+        balloons().first().texts,
+        QStringList({QStringLiteral("Tessmark"), QStringLiteral("Vintrella: Connection error"),
+                     QString::number(static_cast<int>(Desktop::BalloonIcon::Error)),
+                     QStringLiteral("5000")}));
+    EXPECT_EQ(service.rpcMethods(), QStringList());
+    EXPECT_EQ(road->list.GetData(0).State, New);
+}
+
+TEST_F(SearchRunTest, AHandOffRunOverAnEmptyCatalogueReportsNoConnection) {
+    startRoad();
+    EXPECT_EQ(runAfterHandOff(), SearchRun::NoConnection);
+    EXPECT_EQ(balloons().size(), 1);
+    EXPECT_EQ(service.requests().size(), 0);
+}
+
+TEST_F(SearchRunTest, AResultWithoutUploaderTakesTheNextOnesAndAFailedDownloadEndsTheMovie) {
+    const QString path = movieFile(QStringLiteral("Odd.avi"));
+    startRoad();
+    add(path);
+    const QString link = service.address() + QStringLiteral("/files/missing.zip");
+    const QString answer =
+        QStringLiteral("<name>token</name><value><string>t</string></value><array>"
+                       "<name>IDSubMovieFile</name><value><string>1</string></value>"
+                       "<name>IDSubtitle</name><value><string>11</string></value>"
+                       "<name>IDMovieImdb</name><value><string>111</string></value>"
+                       "<name>MovieYear</name><value><string>2001</string></value>"
+                       "<name>ZipDownloadLink</name><value><string>%1</string></value>"
+                       "<name>IDSubMovieFile</name><value><string>2</string></value>"
+                       "<name>IDSubtitle</name><value><string>22</string></value>"
+                       "<name>UserNickName</name><value><string>second</string></value>"
+                       "<name>ZipDownloadLink</name><value><string>%1</string></value></array>")
+            .arg(link);
+    service.control({{QStringLiteral("malformed"),
+                      QJsonObject{{QStringLiteral("prefix"), QStringLiteral("/xml-rpc")},
+                                  {QStringLiteral("body"), answer}}}});
+    EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
+    const TOneFile &movie = road->list.GetData(0);
+    EXPECT_EQ(movie.User, QStringLiteral("second"));
+    EXPECT_EQ(movie.SubId, QStringLiteral("11"));
+    EXPECT_EQ(movie.State, New);
+    EXPECT_EQ(downloads(), 0);
+    // The failed download (404) ended the movie: the second result was not tried, no log-out.
+    EXPECT_EQ(service.requestCount(QStringLiteral("/files/missing.zip")), 1);
+    EXPECT_FALSE(service.rpcMethods().contains(QStringLiteral("LogOut")));
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
+}
+
+TEST_F(SearchRunTest, QuittingEndsThePackageWaitAndTheRun) {
+    const QString first = movieFile(QStringLiteral("First.avi"));
+    const QString second = movieFile(QStringLiteral("Second.avi"));
+    knowMovie(first, QStringLiteral("0000001"), {{QStringLiteral("First.srt"), subtitleText}});
+    knowMovie(second, QStringLiteral("0000002"), {{QStringLiteral("Second.srt"), subtitleText}});
+    startRoad();
+    add(first);
+    add(second);
+    service.control({{QStringLiteral("delay"),
+                      QJsonObject{{QStringLiteral("seconds"), 3},
+                                  {QStringLiteral("prefix"), QStringLiteral("/download/")}}}});
+    QTimer::singleShot(500, [] { Waiting::setQuitting(true); });
+    runFromButton();
+    Waiting::setQuitting(false);
+
+    EXPECT_FALSE(road->clients.HCService.isBusy());
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("First.srt"))));
+    EXPECT_EQ(road->list.GetData(0).State, New);
+    EXPECT_EQ(service.rpcMethods().count(QStringLiteral("SearchSubtitles")), 1); // not the second
+    EXPECT_FALSE(road->search.isRunning());
+}
+
+TEST_F(SearchRunTest, RemovalsWaitForTheEndOfTheRun) {
+    const QString first = movieFile(QStringLiteral("First.avi"));
+    knowMovie(first, QStringLiteral("0000001"), {{QStringLiteral("First.srt"), subtitleText}});
+    startRoad();
+    add(first);
+    add(movieFile(QStringLiteral("Other.avi")));
+    road->list.setChecked(0, true);
+    service.control({{QStringLiteral("delay"),
+                      QJsonObject{{QStringLiteral("seconds"), 1},
+                                  {QStringLiteral("prefix"), QStringLiteral("/download/")}}}});
+    int rowsDuringRun = -1;
+    QTimer::singleShot(300, [&] {
+        road->removeSelected();
+        rowsDuringRun = road->list.rowCount();
+    });
+    runFromButton();
+    EXPECT_EQ(rowsDuringRun, 2);
+    EXPECT_EQ(road->list.rowCount(), 1);
+    EXPECT_EQ(road->list.GetData(0).FileName, folder.path(QStringLiteral("Other.avi")));
+    EXPECT_TRUE(road->list.popupQueue().isEmpty()); // its row numbers no longer held
+}
+
+TEST_F(SearchRunTest, WithoutASubtitleLanguageNothingIsSearched) {
+    startRoad();
+    add(movieFile(QStringLiteral("Any.avi")));
+    road->setSubtitleLanguage(-1);
+    EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
+    EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
+    EXPECT_EQ(desktop.messages(),
+              QStringList{
+                  QStringLiteral("Choose the language of your subtitles in the settings first.")});
+    EXPECT_EQ(service.requests().size(), 0);
+}
+
+TEST_F(SearchRunTest, TheTimerSkipsWhileARunGoesOnAndThenWaitsFifteenMinutes) {
+    startRoad();
+    road->TimerCheck.setInterval(SearchRun::HandOffInterval);
+    road->search.TimerCheckTimer();
+    EXPECT_EQ(road->TimerCheck.interval(), SearchRun::PeriodicInterval);
+    EXPECT_TRUE(road->TimerCheck.isActive());
+}
+
+} // namespace
