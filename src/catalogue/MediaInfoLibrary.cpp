@@ -18,6 +18,7 @@ using OpenFunction = size_t (*)(void *, const char *);
 using GetFunction = const char *(*)(void *, int, size_t, const char *, int, int);
 using CloseFunction = void (*)(void *);
 using DeleteFunction = void (*)(void *);
+using OptionFunction = const char *(*)(void *, const char *, const char *);
 
 template <typename Function> Function resolve(void *library, const char *name) {
     return reinterpret_cast<Function>(dlsym(library, name));
@@ -37,6 +38,7 @@ struct MediaInfoLibrary::Api {
     GetFunction get;
     CloseFunction close;
     DeleteFunction destroy;
+    OptionFunction option;
 };
 
 MediaInfoLibrary::MediaInfoLibrary(QString file)
@@ -61,6 +63,7 @@ bool MediaInfoLibrary::load() {
         resolve<GetFunction>(library, "MediaInfoA_Get"),
         resolve<CloseFunction>(library, "MediaInfoA_Close"),
         resolve<DeleteFunction>(library, "MediaInfoA_Delete"),
+        resolve<OptionFunction>(library, "MediaInfoA_Option"),
     };
     if (!resolved.create || !resolved.open || !resolved.get || !resolved.close || !resolved.destroy)
         return false;
@@ -75,6 +78,9 @@ void MediaInfoLibrary::ReadMediaInfo(TOneFile &entry, Desktop &desktop) {
         return;
     }
     void *handle = api->create();
+    // The running time and frame size are in the headers: no need to scan the whole file,
+    // which for a large or damaged file takes long on the GUI thread.
+    api->option(handle, "ParseSpeed", "0");
     // A file that cannot be opened is not special: every query then answers empty.
     api->open(handle, entry.FileName.toUtf8().constData());
     // The library owns the returned texts only until the next call: copy each at once.

@@ -1,0 +1,129 @@
+// A search run over 200 pending movies against the local service: the requests sent per movie
+// and the program's own CPU time per movie (the service runs in its own process). Run with
+// bench/run, which reports both.
+
+#include "catalogue/MovieIdentification.h"
+#include "platform/RecordingDesktop.h"
+#include "retrieval/Downloader.h"
+#include "settings/SubtitleLanguages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Movies = 200;
+
+QTemporaryDir &workFolder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+// Movie files in the work folder, each known to the service's library with one subtitle.
+QStringList makeMoviesAndLibrary(const QString &library) {
+    QStringList movies;
+    for (int i = 0; i < Movies; ++i) {
+        const QString path = workFolder().filePath(QStringLiteral("movies/movie%1.avi").arg(i));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile movie(path);
+        movie.open(QIODevice::WriteOnly);
+        movie.resize(MinimumMovieSize);
+        movie.write(path.toUtf8());
+        movie.close();
+        IntakeValues identity;
+        const QString hash = CalcMovieHash(path, false, identity);
+        const QString folder = library + QStringLiteral("/movies/m%1/").arg(i);
+        writeFile(folder + QStringLiteral("movie.json"),
+                  QStringLiteral(R"({"hash": "%1", "size": %2})")
+                      .arg(hash, identity.IntakeSize)
+                      .toUtf8());
+        writeFile(folder + QStringLiteral("details.json"),
+                  QStringLiteral(R"({"imdb": "%1", "title": "Movie %1", "year": "2000"})")
+                      .arg(1000000 + i)
+                      .toUtf8());
+        writeFile(folder + QStringLiteral("subtitles/pol/movie%1.srt").arg(i),
+                  "1\r\n00:00:01,000 --> 00:00:02,000\r\nTekst\r\n");
+        movies.append(path);
+    }
+    return movies;
+}
+
+qint64 loggedRequests(const QString &log) {
+    QFile file(log);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll().count('\n');
+}
+
+void SearchRunOver200Movies(benchmark::State &state) {
+    const QString library = workFolder().filePath(QStringLiteral("library"));
+    const QString log = workFolder().filePath(QStringLiteral("requests.log"));
+    const QStringList movies = makeMoviesAndLibrary(library);
+
+    QProcess service;
+    service.start(QStringLiteral("python3"),
+                  {QStringLiteral(TESSMARK_SOURCE_DIR "/tools/service/server.py"),
+                   QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
+                   QStringLiteral("--library"), library, QStringLiteral("--log"), log});
+    while (!service.canReadLine() && service.waitForReadyRead(20000)) {
+    }
+    const QString address =
+        QString::fromUtf8(service.readLine()).trimmed().section(QStringLiteral("//"), 1);
+    qputenv("TESSMARK_UPDATE_HOST", address.toUtf8());
+
+    RecordingDesktop desktop;
+    QDir().mkpath(workFolder().filePath(QStringLiteral("tmp")));
+    Downloader road(desktop, {workFolder().filePath(QStringLiteral("movies.dat")),
+                              workFolder().filePath(QStringLiteral("tmp/")),
+                              address + QStringLiteral("/xml-rpc")});
+    road.TimerCheck.stop();
+    road.setSubtitleLanguage(SubtitleLanguages::positionOfTwoLetterCode(QStringLiteral("pl")));
+    for (const QString &movie : movies)
+        road.intake.AddFile(movie, false);
+    road.probe.Ping(); // once per program run; not part of a search run's cost
+
+    qint64 requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int row = 0; row < road.list.rowCount(); ++row) {
+            road.list.setState(row, New);
+            road.list.GetData(row).Cover.clear();
+            // The media properties are read in a movie's first search only, and reading those of
+            // these made-up files (zeros after a name) costs what no real movie costs: keep them
+            // out of the measure.
+            road.list.GetData(row).Resolution = QStringLiteral("x");
+        }
+        const qint64 before = loggedRequests(log);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(road.search.btnCheckAllClick());
+        state.PauseTiming();
+        requests += loggedRequests(log) - before;
+        state.ResumeTiming();
+    }
+    state.counters["requests_per_movie"] = benchmark::Counter(
+        static_cast<double>(requests) / Movies, benchmark::Counter::kAvgIterations);
+    service.terminate();
+    service.waitForFinished();
+}
+
+BENCHMARK(SearchRunOver200Movies)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
