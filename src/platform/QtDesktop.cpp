@@ -12,6 +12,11 @@
 
 namespace {
 
+// Texts of the message table carry Windows line breaks; Qt's widgets want plain ones.
+QString plain(QString text) {
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
 QString applicationTitle() {
     return QApplication::applicationDisplayName();
 }
@@ -44,25 +49,25 @@ void notify(const QString &title, const QString &text, int timeoutMs) {
 } // namespace
 
 void QtDesktop::showMessage(const QString &text) {
-    QMessageBox::information(mainWindow, applicationTitle(), text);
+    QMessageBox::information(mainWindow, applicationTitle(), plain(text));
 }
 
 bool QtDesktop::askYesNo(const QString &question) {
-    return QMessageBox::question(mainWindow, applicationTitle(), question,
+    return QMessageBox::question(mainWindow, applicationTitle(), plain(question),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtDesktop::showBalloon(const QString &title, const QString &text, BalloonIcon icon,
                             int timeoutMs) {
     if (trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
-        trayIcon->showMessage(title, text, trayIconKind(icon), timeoutMs);
+        trayIcon->showMessage(title, plain(text), trayIconKind(icon), timeoutMs);
     else
-        notify(title, text, timeoutMs);
+        notify(title, plain(text), timeoutMs);
 }
 
 void QtDesktop::setTrayHint(const QString &hint) {
     if (trayIcon)
-        trayIcon->setToolTip(hint);
+        trayIcon->setToolTip(plain(hint));
 }
 
 bool QtDesktop::openUrl(const QString &address) {

@@ -3,9 +3,8 @@
 #include "platform/Desktop.h"
 
 #include <QPointer>
-
-class QSystemTrayIcon;
-class QWidget;
+#include <QSystemTrayIcon>
+#include <QWidget>
 
 // The desktop as the person sees it: Qt message boxes over the main window, the tray icon's
 // balloons and hint (desktop notifications when there is no notification area), and the

@@ -163,7 +163,13 @@ TEST_F(SearchRunTest, QuittingEndsThePackageWaitAndTheRun) {
     service.control({{QStringLiteral("delay"),
                       QJsonObject{{QStringLiteral("seconds"), 3},
                                   {QStringLiteral("prefix"), QStringLiteral("/download/")}}}});
-    QTimer::singleShot(500, [] { Waiting::setQuitting(true); });
+    // Quit as soon as the first package is downloading (the client then holds its link).
+    QTimer quitDuringDownload;
+    QObject::connect(&quitDuringDownload, &QTimer::timeout, [&] {
+        if (road->clients.HCService.url().contains(QStringLiteral("/download/")))
+            Waiting::setQuitting(true);
+    });
+    quitDuringDownload.start(20);
     runFromButton();
     Waiting::setQuitting(false);
 

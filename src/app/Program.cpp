@@ -1,0 +1,96 @@
+#include "app/Program.h"
+
+#include "app/SingleInstance.h"
+#include "platform/Folders.h"
+#include "platform/QtDesktop.h"
+#include "platform/Waiting.h"
+#include "retrieval/Downloader.h"
+#include "service/ServiceRequests.h"
+#include "settings/Settings.h"
+#include "ui/InterfaceLanguage.h"
+#include "ui/UnitList.h"
+#include "ui/UnitLogin.h"
+#include "ui/UnitSetup.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace {
+
+const QString AutoStartArgument = QStringLiteral("AutoStart");
+
+bool anythingToWatch(const CatalogueModel &list) {
+    // Every state the program writes is below 4: only an empty catalogue has nothing to watch.
+    for (int row = 0; row < list.rowCount(); ++row)
+        if (list.GetData(row).State < 4)
+            return true;
+    return false;
+}
+
+} // namespace
+
+Program::Program(SettingsStore &store, SingleInstance &instance, const QString &argument)
+    : settings(store)
+    , desktop(std::make_unique<QtDesktop>())
+    , road(std::make_unique<Downloader>(*desktop, Downloader::defaultPlaces())) {
+    language =
+        std::make_unique<InterfaceLanguage>(Folders::languageFolder(), road->messages, settings);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tessmark ") +
+                                               QLatin1String(ServiceRequests::VersionText));
+
+    mainWindow = std::make_unique<TFormSubtitleList>(*road, *desktop, *language);
+    road->loadCatalogue();
+    mainWindow->UstawPanele();
+    setup = std::make_unique<TFormSetup>(*road, *language, settings, *desktop,
+                                         QCoreApplication::applicationFilePath());
+    login = std::make_unique<TFormLogin>(*setup, *road, *desktop);
+    mainWindow->setSettingsWindow(setup.get());
+
+    language->addWindow(QStringLiteral("Panel"), mainWindow.get());
+    language->addWindow(QStringLiteral("Setup"), setup.get());
+    language->addWindow(QStringLiteral("Login"), login.get());
+    language->setSettingsWindow(setup.get());
+    language->setLoginWindow(login.get());
+    language->setCloseAction(mainWindow->closeAction());
+
+    QObject::connect(&instance, &SingleInstance::signalled, mainWindow.get(),
+                     [this] { takeHandOff(); });
+    startSettingsHalf(argument);
+}
+
+Program::~Program() = default;
+
+void Program::startSettingsHalf(const QString &argument) {
+    if (Waiting::isQuitting())
+        return;
+    setup->loadSettings();
+    language->ApplyLanguage(QLatin1String(InterfaceLanguage::Start));
+    setup->synchroniseAutoStart();
+    setup->fillSubtitleLanguages();
+    if (argument.isEmpty()) {
+        mainWindow->showApplication();
+    } else if (argument == AutoStartArgument) {
+        if (!anythingToWatch(road->list)) {
+            Waiting::setQuitting(true);
+            ended = true;
+            return;
+        }
+    } else {
+        road->intake.StartAddFile(argument);
+    }
+    mainWindow->MakeHint();
+    mainWindow->UstawPanele();
+}
+
+void Program::takeHandOff() {
+    if (settings.takeShowRequest())
+        mainWindow->showApplication();
+    // A handed-over path does not show a hidden program; the search that follows reports.
+    for (const QString &path : settings.takeHandedOffPaths())
+        road->intake.queueHandOff(path);
+    if (mainWindow->isVisible()) {
+        mainWindow->setWindowState(mainWindow->windowState() & ~Qt::WindowMinimized);
+        mainWindow->raise();
+        mainWindow->activateWindow();
+    }
+}

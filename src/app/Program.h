@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class Downloader;
+class InterfaceLanguage;
+class QtDesktop;
+class SettingsStore;
+class SingleInstance;
+class TFormLogin;
+class TFormSetup;
+class TFormSubtitleList;
+
+// The running program, built in the start order: the main window (which loads the catalogue),
+// the log-in dialog and the settings dialog, whose creation runs the settings half of the start
+// (settings, interface language, auto-start, subtitle languages, the start argument).
+class Program {
+public:
+    Program(SettingsStore &settings, SingleInstance &instance, const QString &argument);
+    ~Program();
+
+    // True when the start ended the program ("AutoStart" with nothing to watch).
+    bool endedAtStart() const { return ended; }
+
+private:
+    void startSettingsHalf(const QString &argument);
+    void takeHandOff();
+
+    SettingsStore &settings;
+    std::unique_ptr<QtDesktop> desktop;
+    std::unique_ptr<Downloader> road;
+    std::unique_ptr<InterfaceLanguage> language;
+    std::unique_ptr<TFormSubtitleList> mainWindow;
+    std::unique_ptr<TFormSetup> setup;
+    std::unique_ptr<TFormLogin> login;
+    bool ended = false;
+};

@@ -1,0 +1,157 @@
+#include "ui/InterfaceLanguage.h"
+
+#include "settings/MessageTable.h"
+#include "settings/Settings.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+
+constexpr int MessageClose = 8;
+constexpr int MessagePopupTitle = 19;
+constexpr int MessageSettingsTitle = 20;
+constexpr int MessageLoginTitle = 21;
+
+const QString MoviePatterns = QStringLiteral(
+    "*.avi;*.mkv;*.mp4;*.mpg;*.rm*;*.asf;*.mpa;*.mpeg;*.mpe;*.mov;*.m2p;*.m2v;*.wmv;*.dat;*.divx;"
+    "*.ogm;*.vob;*.qt;*.asx;*.flv;*.m2ts;*.3gp;*.flh;*.tp;*.ts;*.k3g;*.m4b;*.cdk;*.amv;*.avs;*.3g2;"
+    "*.mts;*.m4v");
+const QString SubtitlePatterns = QStringLiteral("*.txt;*.sub;*.srt;*.ssa;*.smi;*.ass");
+
+// A caption and its hint from prefix + suffix and prefix + suffix + "_Hint".
+struct Texts {
+    QString caption;
+    QString hint;
+};
+
+Texts textsOf(const LanguageFile &file, const QString &prefix, const char *suffix,
+              const QString &name) {
+    const QString section = prefix + QLatin1String(suffix);
+    return {file.value(section, name), file.value(section + QStringLiteral("_Hint"), name)};
+}
+
+template <typename SetCaption>
+void apply(QWidget *control, const Texts &texts, SetCaption setCaption) {
+    if (!texts.caption.isEmpty())
+        setCaption(forDisplay(texts.caption));
+    if (!texts.hint.isEmpty())
+        control->setToolTip(forDisplay(texts.hint));
+}
+
+void translate(QObject *component, const QString &prefix, const LanguageFile &file) {
+    const QString name = component->objectName();
+    if (name.isEmpty())
+        return;
+    if (auto *checkBox = qobject_cast<QCheckBox *>(component)) {
+        apply(checkBox, textsOf(file, prefix, "_CheckBox", name),
+              [&](const QString &text) { checkBox->setText(text); });
+    } else if (auto *button = qobject_cast<QAbstractButton *>(component)) {
+        apply(button, textsOf(file, prefix, "_Button", name),
+              [&](const QString &text) { button->setText(text); });
+    } else if (auto *label = qobject_cast<QLabel *>(component)) {
+        apply(label, textsOf(file, prefix, "_Label", name),
+              [&](const QString &text) { label->setText(text); });
+    } else if (auto *group = qobject_cast<QGroupBox *>(component)) {
+        apply(group, textsOf(file, prefix, "_GroupBox", name),
+              [&](const QString &text) { group->setTitle(text); });
+    } else if (auto *dialog = qobject_cast<QFileDialog *>(component)) {
+        const QString title = file.value(prefix + QStringLiteral("_Open_Dialog"), name);
+        if (!title.isEmpty())
+            dialog->setWindowTitle(forDisplay(title));
+    } else if (auto *item = qobject_cast<QAction *>(component)) {
+        const QString caption = file.value(prefix + QStringLiteral("_Menu"), name);
+        if (!caption.isEmpty())
+            item->setText(forDisplay(caption));
+    }
+}
+
+} // namespace
+
+QString forDisplay(QString text) {
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+InterfaceLanguage::InterfaceLanguage(QString languageFolder, MessageTable &table,
+                                     SettingsStore &store)
+    : folder(std::move(languageFolder))
+    , messages(table)
+    , settings(store)
+    , movieDialogFilter(QStringLiteral("Movies|") + MoviePatterns +
+                        QStringLiteral("|All files|*.*"))
+    , subtitleDialogFilter(QStringLiteral("Subtitle|") + SubtitlePatterns +
+                           QStringLiteral("|All files|*.*")) {}
+
+void InterfaceLanguage::addWindow(const QString &prefix, QWidget *window) {
+    windows.append({prefix, window});
+}
+
+void InterfaceLanguage::ApplyLanguage(const QString &requested) {
+    QString name = requested;
+    if (name == QLatin1String(Start)) {
+        if (currentName.isEmpty())
+            currentName = QStringLiteral("English");
+        fillLanguageList();
+        name = currentName;
+    }
+    const LanguageFile file(folder, name);
+    applyMessages(messages, file);
+    relabelFilters(file);
+    currentName = name;
+    settings.storeLanguage(name);
+    for (const auto &[prefix, window] : windows)
+        if (window)
+            TranslateWindow(window, prefix, file);
+    setTitles();
+}
+
+void InterfaceLanguage::fillLanguageList() {
+    if (!languageList)
+        return;
+    int selected = languageList->currentIndex();
+    for (const QString &name : LanguageFile::names(folder)) {
+        languageList->addItem(name);
+        // Exact comparison: "english" is another name than "English".
+        if (name == currentName)
+            selected = languageList->count() - 1;
+    }
+    // A list selects its first entry by itself; without a match it must show none.
+    languageList->setCurrentIndex(selected);
+}
+
+void InterfaceLanguage::relabelFilters(const LanguageFile &file) {
+    const auto label = [&](const char *key, const char *fallback) {
+        const QString text = file.value(QStringLiteral("OpenFile"), QLatin1String(key));
+        return text.isEmpty() ? QLatin1String(fallback) : text;
+    };
+    // The replacements work on the filters as they read now, so a label that an earlier
+    // language replaced stays.
+    movieDialogFilter.replace(QLatin1String("Movies"), label("Video", "Movies"));
+    movieDialogFilter.replace(QLatin1String("All files"), label("all", "All files"));
+    subtitleDialogFilter.replace(QLatin1String("Subtitle"), label("Subtitle", "Subtitle"));
+    subtitleDialogFilter.replace(QLatin1String("All files"), label("all", "All files"));
+}
+
+void InterfaceLanguage::setTitles() {
+    if (closeAction)
+        closeAction->setText(forDisplay(messages.Message(MessageClose)));
+    if (popupWindow)
+        popupWindow->setWindowTitle(QStringLiteral("Tessmark: ") +
+                                    forDisplay(messages.Message(MessagePopupTitle)));
+    if (settingsWindow)
+        settingsWindow->setWindowTitle(forDisplay(messages.Message(MessageSettingsTitle)));
+    if (loginWindow)
+        loginWindow->setWindowTitle(forDisplay(messages.Message(MessageLoginTitle)));
+}
+
+void InterfaceLanguage::TranslateWindow(QWidget *window, const QString &prefix,
+                                        const LanguageFile &file) {
+    for (QObject *component : window->findChildren<QObject *>())
+        translate(component, prefix, file);
+}

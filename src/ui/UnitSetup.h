@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class Desktop;
+class Downloader;
+class InterfaceLanguage;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class SettingsStore;
+
+// The settings dialog: interface language, subtitle language, the service account and the
+// start at log-in. It lives for the whole run and is shown and hidden by the main window's
+// settings button; hiding it that way keeps what was typed in this run without storing it.
+// Closing it (OK, the close box, Escape) stores the settings and hides it.
+//
+// The dialog's fields are the program's working copy of the account and of the subtitle
+// language: road.session.account always equals the texts of eLogin and ePass, and the road's
+// subtitle language always follows the selection of cSubLanguage.
+class TFormSetup : public QDialog {
+    Q_OBJECT
+public:
+    // programPath is the program file that the autostart entry runs.
+    TFormSetup(Downloader &road, InterfaceLanguage &language, SettingsStore &store,
+               Desktop &desktop, QString programPath, QWidget *parent = nullptr);
+
+    // The settings half of the start calls these in order, with the application of the
+    // interface language ("Start") between the first and the second.
+    //
+    // Reads the stored settings into the fields, the folder dialog's starting folder and the
+    // interface language name; keeps the stored subtitle language code for the preselection.
+    void loadSettings();
+    // Writes or removes the autostart entry as the check box stands now.
+    void synchroniseAutoStart();
+    // Fills the subtitle language list (once), selects the stored language or else the system
+    // language, and gives the selection to the road.
+    void fillSubtitleLanguages();
+
+    // Stores the fields, the folder dialog's current folder and the selected subtitle language.
+    // Every close does it; with no subtitle language selected the store keeps the code it had.
+    void saveSettings();
+
+    // Named as the language files name them.
+    QGroupBox *const gbLanguage;
+    QComboBox *const cLanguage;
+    QGroupBox *const gbSubLanguage;
+    QComboBox *const cSubLanguage;
+    QGroupBox *const gbLogin;
+    QLabel *const lLoginInfo;
+    QLabel *const lLoginLogin;
+    QLabel *const lLoginPass;
+    QLineEdit *const eLogin;
+    QLineEdit *const ePass;
+    QToolButton *const btnUrl;
+    QCheckBox *const cAutoStart;
+    QPushButton *const btnOK;
+
+public slots:
+    // Escape closes the dialog like the close box, so it stores the settings too.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void accountEdited();
+
+    Downloader &road;
+    InterfaceLanguage &language;
+    SettingsStore &store;
+    Desktop &desktop;
+    const QString programPath;
+    // "LangSubtitle" as loaded; empty when nothing was read.
+    QString storedSubtitleCode;
+};
+
+// Places a dialog in the middle of the available area of the screen it is on.
+void centreOnScreen(QWidget *window);

@@ -1,0 +1,529 @@
+#include "widgets/ImageButton.h"
+
+#include <QDialog>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace {
+
+// Room between the picture and a caption drawn beside, above or below it.
+constexpr int CaptionSpacing = 4;
+
+ImageButton::GlyphState glyphFor(bool disabled, bool down) {
+    if (disabled)
+        return ImageButton::gsDisabled;
+    return down ? ImageButton::gsDown : ImageButton::gsUp;
+}
+
+ImageButton::TextState captionFor(bool disabled, bool down) {
+    if (disabled)
+        return ImageButton::tsDisabled;
+    return down ? ImageButton::tsDown : ImageButton::tsUp;
+}
+
+} // namespace
+
+ImageButton::ImageButton(QWidget *parent)
+    : QAbstractButton(parent) {
+    // Like a windowless control it never takes the keyboard focus.
+    setFocusPolicy(Qt::NoFocus);
+    resize(sizeHint());
+    // Connected first, so the dialog has its result before any other receiver of clicked() runs.
+    connect(this, &QAbstractButton::clicked, this, &ImageButton::applyModalResult);
+}
+
+ImageButton::~ImageButton() {
+    forgetMenu();
+}
+
+QSize ImageButton::sizeHint() const {
+    return {40, 40};
+}
+
+void ImageButton::setGlyphUp(const QPixmap &picture) {
+    upPicture = picture;
+    update();
+}
+
+void ImageButton::setGlyphOver(const QPixmap &picture) {
+    overPicture = picture;
+    update();
+}
+
+void ImageButton::setGlyphDown(const QPixmap &picture) {
+    downPicture = picture;
+    update();
+}
+
+void ImageButton::setGlyphDisable(const QPixmap &picture) {
+    disabledPicture = picture;
+    update();
+}
+
+void ImageButton::setGlyphState(GlyphState glyph) {
+    shownGlyph = glyph;
+    refresh();
+}
+
+void ImageButton::setButtonStyle(ButtonStyle style) {
+    styleKind = style;
+    if (!isSpeedStyle() && sticky) {
+        sticky = false;
+        state = bsUp;
+    }
+    refresh();
+}
+
+void ImageButton::setBorder(bool on) {
+    hasBorder = on;
+    update();
+}
+
+void ImageButton::setStickyDown(bool down) {
+    down = down && isSpeedStyle();
+    if (down == sticky)
+        return;
+    sticky = down;
+    state = sticky ? bsExclusive : bsUp;
+    if (shownGlyph == gsOver)
+        shownGlyph = gsUp;
+    refresh();
+}
+
+void ImageButton::setTransparent(bool on) {
+    isTransparent = on;
+    update();
+}
+
+void ImageButton::setDropDownMenu(QMenu *dropDown) {
+    if (menu == dropDown)
+        return;
+    menuClosed();
+    forgetMenu();
+    menu = dropDown;
+    if (dropDown) {
+        dropDown->installEventFilter(this);
+        connect(dropDown, &QMenu::aboutToHide, this, &ImageButton::menuClosed);
+        connect(dropDown, &QObject::destroyed, this, [this] {
+            menuClosed();
+            update();
+        });
+    }
+    update();
+}
+
+void ImageButton::setMarkDropDown(bool on) {
+    marksMenu = on;
+    update();
+}
+
+void ImageButton::setMargin(int value) {
+    pictureMargin = value;
+    update();
+}
+
+void ImageButton::setTextPosition(TextPosition position) {
+    captionSide = position;
+    update();
+}
+
+void ImageButton::setTextAlignment(Qt::Alignment alignment) {
+    captionAlign = alignment;
+    update();
+}
+
+void ImageButton::setTextLeftMargin(int value) {
+    captionLeft = value;
+    update();
+}
+
+void ImageButton::setTextTopMargin(int value) {
+    captionTop = value;
+    update();
+}
+
+void ImageButton::setTextOver(TextOverOptions options) {
+    overOptions = options;
+    refresh();
+}
+
+void ImageButton::setTextOverColor(const QColor &colour) {
+    overColor = colour;
+    update();
+}
+
+void ImageButton::setTextDownColor(const QColor &colour) {
+    downColor = colour;
+    update();
+}
+
+void ImageButton::setTextDisabledColor(const QColor &colour) {
+    disabledColor = colour;
+    update();
+}
+
+void ImageButton::setTextState(TextState caption) {
+    captionState = caption;
+    refresh();
+}
+
+void ImageButton::setShadow(bool on) {
+    hasShadow = on;
+    update();
+}
+
+// Brings the button state, the picture and the caption state in line with the enabled flag and
+// stickyDown, then repaints. The over picture and "no picture" are chosen explicitly and kept;
+// every other picture follows the button state.
+void ImageButton::refresh() {
+    if (!isEnabled()) {
+        state = bsDisabled;
+        if (shownGlyph != gsNone)
+            shownGlyph = gsDisabled;
+        dragging = false;
+    } else {
+        if (state == bsDisabled)
+            state = sticky ? bsExclusive : bsUp;
+        if (sticky)
+            state = bsDown;
+    }
+    if (shownGlyph != gsOver && shownGlyph != gsNone)
+        shownGlyph = glyphFor(state == bsDisabled, state == bsDown);
+    if (overOptions && captionState != tsOver)
+        captionState = captionFor(state == bsDisabled, state == bsDown);
+    update();
+}
+
+// The pointer is over the button: the over picture (when there is one and the button is not
+// held down by stickyDown) and the over caption.
+void ImageButton::showHoverLook() {
+    if (!overPicture.isNull() && shownGlyph != gsNone && !sticky)
+        shownGlyph = gsOver;
+    if (overOptions)
+        captionState = tsOver;
+}
+
+// A left press (enabled, no menu open, not held already).
+void ImageButton::press() {
+    if (!isEnabled() || menuOpen || dragging)
+        return;
+    pressOpenedMenu = false;
+    if (!sticky) {
+        state = bsDown;
+        if (shownGlyph != gsNone)
+            shownGlyph = gsDown;
+        captionState = tsDown;
+    }
+    dragging = true;
+    refresh();
+    if (QMenu *dropDown = menu)
+        openMenu(dropDown);
+}
+
+void ImageButton::openMenu(QMenu *dropDown) {
+    QPoint at;
+    if (menuSide == dmpRight) {
+        at = mapToGlobal(QPoint(width(), 0));
+    } else if (menuAlign & Qt::AlignRight) {
+        at = mapToGlobal(QPoint(width(), height())) - QPoint(dropDown->sizeHint().width(), 0);
+    } else if (menuAlign & Qt::AlignHCenter) {
+        at = mapToGlobal(QPoint(width() / 2, height())) -
+             QPoint(dropDown->sizeHint().width() / 2, 0);
+    } else {
+        at = mapToGlobal(QPoint(0, height()));
+    }
+    menuOpen = true;
+    pressOpenedMenu = true;
+    dropDown->popup(at);
+    // A menu that did not show (for instance one without items) never reports closing.
+    if (menu.isNull() || !dropDown->isVisible())
+        menuClosed();
+}
+
+// The menu closed (an item was chosen, Escape, a press elsewhere or on this button): the press
+// that opened it ends as a release outside the button, which gives no click.
+void ImageButton::menuClosed() {
+    if (!menuOpen)
+        return;
+    menuOpen = false;
+    dragging = false;
+    mouseInside = false;
+    state = sticky ? bsExclusive : bsUp;
+    refresh();
+}
+
+void ImageButton::forgetMenu() {
+    QMenu *dropDown = menu;
+    if (!dropDown)
+        return;
+    dropDown->removeEventFilter(this);
+    disconnect(dropDown, nullptr, this, nullptr);
+}
+
+void ImageButton::applyModalResult() {
+    if (result == 0)
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(window()))
+        dialog->done(result);
+}
+
+// A press outside an open popup closes it, and Qt then hands that press on to the widget under
+// the pointer. Over this button that would open the menu again at once, so a press that closes
+// the menu over the button asks Qt not to hand it on (as QToolButton does for its own menu), and
+// a press that still reaches the button before the event loop turns is dropped.
+bool ImageButton::eventFilter(QObject *watched, QEvent *event) {
+    const bool isPress =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    QMenu *dropDown = isPress && menuOpen ? menu.data() : nullptr;
+    if (dropDown && watched == dropDown) {
+        const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if (!dropDown->rect().contains(dropDown->mapFromGlobal(global)) &&
+            rect().contains(mapFromGlobal(global))) {
+            dropDown->setAttribute(Qt::WA_NoMouseReplay);
+            dropPressOverButton = true;
+            QMetaObject::invokeMethod(
+                this, [this] { dropPressOverButton = false; }, Qt::QueuedConnection);
+        }
+    }
+    return QAbstractButton::eventFilter(watched, event);
+}
+
+void ImageButton::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    if (dropPressOverButton) {
+        dropPressOverButton = false;
+        return;
+    }
+    press();
+}
+
+void ImageButton::mouseMoveEvent(QMouseEvent *event) {
+    if (!dragging) {
+        event->ignore();
+        return;
+    }
+    const bool over = rect().contains(event->position().toPoint());
+    const ButtonState next = over ? (sticky ? bsExclusive : bsDown) : bsUp;
+    if (next != state) {
+        state = next;
+        refresh();
+    }
+}
+
+void ImageButton::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton || !dragging) {
+        event->ignore();
+        return;
+    }
+    dragging = false;
+    const bool over = rect().contains(event->position().toPoint());
+    if (over) {
+        if (isSpeedStyle())
+            sticky = !sticky;
+        state = sticky ? bsExclusive : bsUp;
+        if (shownGlyph != gsNone)
+            shownGlyph = gsUp;
+        captionState = tsUp;
+        // Still under the pointer: the over look rather than the up one.
+        if (mouseInside)
+            showHoverLook();
+    } else {
+        mouseInside = false;
+        state = sticky ? bsExclusive : bsUp;
+    }
+    refresh();
+    if (over && !pressOpenedMenu)
+        emit clicked();
+}
+
+// Qt delivers the second press of a double click as this event alone, so it presses as well.
+void ImageButton::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    if (menuOpen)
+        return;
+    if (dropPressOverButton) {
+        dropPressOverButton = false;
+        return;
+    }
+    press();
+    if (sticky && !menuOpen)
+        emit doubleClicked();
+}
+
+void ImageButton::enterEvent(QEnterEvent *event) {
+    QAbstractButton::enterEvent(event);
+    if (!isEnabled())
+        return;
+    if (QWidget *grabber = QWidget::mouseGrabber(); grabber && grabber != this)
+        return;
+    mouseInside = true;
+    // Coming back over the button while it is held keeps the pressed look.
+    if (!dragging)
+        showHoverLook();
+    refresh();
+    emit mouseEntered();
+}
+
+void ImageButton::leaveEvent(QEvent *event) {
+    QAbstractButton::leaveEvent(event);
+    if (!mouseInside || !isEnabled() || dragging)
+        return;
+    mouseInside = false;
+    if (!overPicture.isNull() && shownGlyph != gsNone)
+        shownGlyph = gsUp;
+    captionState = tsUp;
+    refresh();
+    emit mouseLeft();
+}
+
+void ImageButton::changeEvent(QEvent *event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        // A disabled button follows the pointer no more; it shows the over look again only
+        // after the pointer comes back.
+        if (!isEnabled())
+            mouseInside = false;
+        refresh();
+    }
+}
+
+const QPixmap &ImageButton::shownPicture() const {
+    const QPixmap *picture = &upPicture;
+    switch (shownGlyph) {
+    case gsDisabled:
+        picture = &disabledPicture;
+        break;
+    case gsDown:
+        picture = &downPicture;
+        break;
+    case gsOver:
+        picture = &overPicture;
+        break;
+    case gsUp:
+    case gsNone:
+        break;
+    }
+    return picture->isNull() ? upPicture : *picture;
+}
+
+void ImageButton::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    const QBrush background = palette().brush(backgroundRole());
+    if (!isTransparent)
+        painter.fillRect(rect(), background);
+
+    const bool edge = (hasBorder && (styleKind == btSpeed || styleKind == btNormal)) ||
+                      (isFlatStyle() && state != bsDisabled && (mouseInside || sticky));
+    if (edge)
+        qDrawShadePanel(&painter, rect(), palette(), state == bsDown || state == bsExclusive, 1,
+                        isTransparent ? nullptr : &background);
+
+    const bool showsPicture = shownGlyph != gsNone;
+    const QPixmap &picture = shownPicture();
+    const QSize pictureSize =
+        showsPicture && !picture.isNull() ? picture.deviceIndependentSize().toSize() : QSize(0, 0);
+    const bool drawsCaption = captionSide != tpNone && !text().isEmpty();
+    const QSize captionSize =
+        drawsCaption ? fontMetrics().size(Qt::TextShowMnemonic, text()) : QSize(0, 0);
+
+    // The picture is centred; a caption beside, above or below it takes its share of the room
+    // and the two are centred together.
+    const int w = width();
+    const int h = height();
+    QPoint at((w - pictureSize.width()) / 2, (h - pictureSize.height()) / 2);
+    QRect captionArea = rect();
+    const int blockWidth = captionSize.width() + CaptionSpacing + pictureSize.width();
+    const int blockHeight = captionSize.height() + CaptionSpacing + pictureSize.height();
+    switch (captionSide) {
+    case tpNone:
+    case tpOnGlyph:
+        break;
+    case tpLeft:
+        at.setX((w - blockWidth) / 2 + captionSize.width() + CaptionSpacing);
+        captionArea.setRight(at.x() - CaptionSpacing - 1);
+        break;
+    case tpRight:
+        at.setX((w - blockWidth) / 2);
+        captionArea.setLeft(at.x() + pictureSize.width() + CaptionSpacing);
+        break;
+    case tpAbove:
+        at.setY((h - blockHeight) / 2 + captionSize.height() + CaptionSpacing);
+        captionArea.setBottom(at.y() - CaptionSpacing - 1);
+        break;
+    case tpBelow:
+        at.setY((h - blockHeight) / 2);
+        captionArea.setTop(at.y() + pictureSize.height() + CaptionSpacing);
+        break;
+    }
+    if ((state == bsDown || sticky) && hasBorder)
+        at += QPoint(1, 1);
+    if (pictureMargin >= 0)
+        at.rx() += pictureMargin;
+    if (!pictureSize.isEmpty())
+        painter.drawPixmap(at, picture);
+
+    // The drop-down mark: a downward triangle of 7, 5, 3 and 1 pixels at the picture's right
+    // edge and mid-height (near the button's right edge when no picture is shown).
+    if (!menu.isNull() && marksMenu) {
+        const QPoint arrow = showsPicture ? QPoint(qMin(at.x() + pictureSize.width(), w - 7),
+                                                   at.y() + pictureSize.height() / 2 - 2)
+                                          : QPoint(w - 10, h / 2 - 2);
+        const QColor colour = palette().color(QPalette::ButtonText);
+        for (int row = 0; row < 4; ++row)
+            painter.fillRect(arrow.x() + row, arrow.y() + row, 7 - 2 * row, 1, colour);
+    }
+
+    if (drawsCaption)
+        paintCaption(painter, captionArea);
+}
+
+void ImageButton::paintCaption(QPainter &painter, const QRect &area) {
+    QFont captionFont = font();
+    if (overOptions.testFlag(toUnderline) && captionState == tsOver)
+        captionFont.setUnderline(true);
+    painter.setFont(captionFont);
+
+    Qt::Alignment horizontal = captionAlign & Qt::AlignHorizontal_Mask;
+    if (!horizontal)
+        horizontal = Qt::AlignHCenter;
+    const int flags = static_cast<int>(Qt::TextShowMnemonic | (horizontal | Qt::AlignTop).toInt());
+    // Vertically centred on the line height (the height of a "W"), line by line for captions
+    // of more than one line.
+    const int height = QFontMetrics(captionFont).size(Qt::TextShowMnemonic, text()).height();
+    QRect box(area.left(), area.top() + (area.height() - height) / 2, area.width(), height);
+    if (captionLeft >= 0)
+        box.translate(captionLeft, 0);
+    if (captionTop >= 0)
+        box.translate(0, captionTop);
+
+    const auto draw = [&](const QRect &where, const QColor &colour) {
+        painter.setPen(colour);
+        painter.drawText(where, flags, text());
+    };
+    if (!isEnabled() && !overOptions.testFlag(toColor)) {
+        // Embossed: the highlight 1 pixel lower right, under the shadow colour.
+        draw(box.translated(1, 1), palette().color(QPalette::Active, QPalette::Light));
+        draw(box, palette().color(QPalette::Active, QPalette::Dark));
+        return;
+    }
+    QColor colour = palette().color(QPalette::Active, foregroundRole());
+    if (overOptions.testFlag(toColor)) {
+        if (!isEnabled())
+            colour = disabledColor;
+        else if (captionState == tsOver)
+            colour = overColor;
+        else if (captionState == tsDown)
+            colour = downColor;
+    }
+    if (hasShadow)
+        draw(box.translated(1, 1), QColor(128, 128, 128));
+    draw(box, colour);
+}

@@ -1,0 +1,216 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+
+// The four-picture button of the main window and the popup. It paints one of its pictures for
+// the state it is in (up, mouse over, pressed, disabled), may own a drop-down menu that a left
+// press opens, and fires clicked() when the left button is released over it.
+//
+// The caption is QAbstractButton's text() (set by the language files) and the hint is the
+// widget's toolTip(). The mouse handling is the button's own: QAbstractButton's isDown(),
+// setDown(), checkable and auto-repeat play no part. The sticky pressed state of the two speed
+// styles is the "Down" property, named stickyDown here because QAbstractButton::down is taken.
+//
+// The windows of this program use one configuration: btNormal, no border, caption not drawn
+// (tpNone). In it no edge is drawn and the picture never moves when pressed.
+class ImageButton : public QAbstractButton {
+    Q_OBJECT
+    Q_PROPERTY(QPixmap glyphUp READ glyphUp WRITE setGlyphUp)
+    Q_PROPERTY(QPixmap glyphOver READ glyphOver WRITE setGlyphOver)
+    Q_PROPERTY(QPixmap glyphDown READ glyphDown WRITE setGlyphDown)
+    Q_PROPERTY(QPixmap glyphDisable READ glyphDisable WRITE setGlyphDisable)
+    Q_PROPERTY(GlyphState glyphState READ glyphState WRITE setGlyphState)
+    Q_PROPERTY(bool glyphTransparent READ glyphTransparent WRITE setGlyphTransparent)
+    Q_PROPERTY(ButtonStyle buttonStyle READ buttonStyle WRITE setButtonStyle)
+    Q_PROPERTY(bool border READ border WRITE setBorder)
+    Q_PROPERTY(bool stickyDown READ stickyDown WRITE setStickyDown)
+    Q_PROPERTY(bool transparent READ transparent WRITE setTransparent)
+    Q_PROPERTY(QMenu *dropDownMenu READ dropDownMenu WRITE setDropDownMenu)
+    Q_PROPERTY(bool markDropDown READ markDropDown WRITE setMarkDropDown)
+    Q_PROPERTY(MenuPosition menuPosition READ menuPosition WRITE setMenuPosition)
+    Q_PROPERTY(Qt::Alignment menuAlignment READ menuAlignment WRITE setMenuAlignment)
+    Q_PROPERTY(int modalResult READ modalResult WRITE setModalResult)
+    Q_PROPERTY(int margin READ margin WRITE setMargin)
+    Q_PROPERTY(TextPosition textPosition READ textPosition WRITE setTextPosition)
+    Q_PROPERTY(Qt::Alignment textAlignment READ textAlignment WRITE setTextAlignment)
+    Q_PROPERTY(int textLeftMargin READ textLeftMargin WRITE setTextLeftMargin)
+    Q_PROPERTY(int textTopMargin READ textTopMargin WRITE setTextTopMargin)
+    Q_PROPERTY(TextOverOptions textOver READ textOver WRITE setTextOver)
+    Q_PROPERTY(QColor textOverColor READ textOverColor WRITE setTextOverColor)
+    Q_PROPERTY(QColor textDownColor READ textDownColor WRITE setTextDownColor)
+    Q_PROPERTY(QColor textDisabledColor READ textDisabledColor WRITE setTextDisabledColor)
+    Q_PROPERTY(TextState textState READ textState WRITE setTextState)
+    Q_PROPERTY(bool shadow READ shadow WRITE setShadow)
+
+public:
+    // The picture being shown; gsNone shows none (only the drop-down arrow, if any).
+    enum GlyphState { gsDisabled, gsDown, gsUp, gsOver, gsNone };
+    Q_ENUM(GlyphState)
+    // The speed styles are sticky (a click toggles stickyDown); the flat styles draw their edge
+    // only while the mouse is over the button or it is down.
+    enum ButtonStyle { btFlat, btSpeed, btNormal, btSpeedFlat };
+    Q_ENUM(ButtonStyle)
+    enum MenuPosition { dmpBottom, dmpRight };
+    Q_ENUM(MenuPosition)
+    enum TextPosition { tpNone, tpLeft, tpRight, tpAbove, tpBelow, tpOnGlyph };
+    Q_ENUM(TextPosition)
+    enum TextState { tsDisabled, tsDown, tsUp, tsOver };
+    Q_ENUM(TextState)
+    enum TextOverOption { toUnderline = 0x1, toColor = 0x2 };
+    Q_DECLARE_FLAGS(TextOverOptions, TextOverOption)
+    Q_FLAG(TextOverOptions)
+
+    explicit ImageButton(QWidget *parent = nullptr);
+    ~ImageButton() override;
+
+    // The pictures are copied; an empty one falls back to glyphUp when its state is shown.
+    const QPixmap &glyphUp() const { return upPicture; }
+    void setGlyphUp(const QPixmap &picture);
+    const QPixmap &glyphOver() const { return overPicture; }
+    void setGlyphOver(const QPixmap &picture);
+    const QPixmap &glyphDown() const { return downPicture; }
+    void setGlyphDown(const QPixmap &picture);
+    const QPixmap &glyphDisable() const { return disabledPicture; }
+    void setGlyphDisable(const QPixmap &picture);
+
+    GlyphState glyphState() const { return shownGlyph; }
+    void setGlyphState(GlyphState state);
+    // Kept with the pictures; their alpha channel already makes them transparent.
+    bool glyphTransparent() const { return keepsGlyphTransparent; }
+    void setGlyphTransparent(bool on) { keepsGlyphTransparent = on; }
+
+    ButtonStyle buttonStyle() const { return styleKind; }
+    void setButtonStyle(ButtonStyle style);
+    bool border() const { return hasBorder; }
+    void setBorder(bool on);
+    // The sticky pressed state ("Down"); always false unless the style is btSpeed or
+    // btSpeedFlat.
+    bool stickyDown() const { return sticky; }
+    void setStickyDown(bool down);
+    // When false the button fills its rectangle with its background colour first.
+    bool transparent() const { return isTransparent; }
+    void setTransparent(bool on);
+
+    // The menu a left press opens. It is referenced, not owned, and forgotten when destroyed.
+    QMenu *dropDownMenu() const { return menu; }
+    void setDropDownMenu(QMenu *dropDown);
+    // Draws a small arrow right of the picture while a drop-down menu is set.
+    bool markDropDown() const { return marksMenu; }
+    void setMarkDropDown(bool on);
+    // dmpBottom opens the menu below the button, dmpRight beside it (at its top right corner).
+    MenuPosition menuPosition() const { return menuSide; }
+    void setMenuPosition(MenuPosition position) { menuSide = position; }
+    // How a menu opened below lines up with the button: Qt::AlignLeft (its left edges meet),
+    // Qt::AlignRight (its right edges meet) or Qt::AlignHCenter (centred on the button).
+    Qt::Alignment menuAlignment() const { return menuAlign; }
+    void setMenuAlignment(Qt::Alignment alignment) { menuAlign = alignment; }
+
+    // Given to the enclosing QDialog through done() before clicked() reaches anyone else;
+    // 0 gives nothing.
+    int modalResult() const { return result; }
+    void setModalResult(int value) { result = value; }
+
+    // Extra horizontal offset of the picture; -1 = none.
+    int margin() const { return pictureMargin; }
+    void setMargin(int value);
+
+    // Where the caption is drawn; tpNone = not drawn.
+    TextPosition textPosition() const { return captionSide; }
+    void setTextPosition(TextPosition position);
+    // Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter within the caption's area.
+    Qt::Alignment textAlignment() const { return captionAlign; }
+    void setTextAlignment(Qt::Alignment alignment);
+    // Caption offsets; -1 = none.
+    int textLeftMargin() const { return captionLeft; }
+    void setTextLeftMargin(int value);
+    int textTopMargin() const { return captionTop; }
+    void setTextTopMargin(int value);
+    // The caption is underlined and/or recoloured while the mouse is over the button.
+    TextOverOptions textOver() const { return overOptions; }
+    void setTextOver(TextOverOptions options);
+    QColor textOverColor() const { return overColor; }
+    void setTextOverColor(const QColor &colour);
+    QColor textDownColor() const { return downColor; }
+    void setTextDownColor(const QColor &colour);
+    QColor textDisabledColor() const { return disabledColor; }
+    void setTextDisabledColor(const QColor &colour);
+    TextState textState() const { return captionState; }
+    void setTextState(TextState state);
+    // Draws the caption's shadow in gray.
+    bool shadow() const { return hasShadow; }
+    void setShadow(bool on);
+
+    QSize sizeHint() const override;
+
+signals:
+    void mouseEntered();
+    void mouseLeft();
+    // A double click while stickyDown is set.
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum ButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
+
+    bool isSpeedStyle() const { return styleKind == btSpeed || styleKind == btSpeedFlat; }
+    bool isFlatStyle() const { return styleKind == btFlat || styleKind == btSpeedFlat; }
+    void refresh();
+    void showHoverLook();
+    void press();
+    void openMenu(QMenu *dropDown);
+    void menuClosed();
+    void forgetMenu();
+    void applyModalResult();
+    const QPixmap &shownPicture() const;
+    void paintCaption(QPainter &painter, const QRect &area);
+
+    QPixmap upPicture;
+    QPixmap overPicture;
+    QPixmap downPicture;
+    QPixmap disabledPicture;
+    GlyphState shownGlyph = gsUp;
+    bool keepsGlyphTransparent = true;
+    ButtonStyle styleKind = btSpeed;
+    bool hasBorder = true;
+    bool sticky = false;
+    bool isTransparent = true;
+    QPointer<QMenu> menu;
+    bool marksMenu = true;
+    MenuPosition menuSide = dmpBottom;
+    Qt::Alignment menuAlign = Qt::AlignLeft;
+    int result = 0;
+    int pictureMargin = -1;
+    TextPosition captionSide = tpNone;
+    Qt::Alignment captionAlign = Qt::AlignHCenter;
+    int captionLeft = -1;
+    int captionTop = -1;
+    TextOverOptions overOptions;
+    QColor overColor = Qt::white;
+    QColor downColor = Qt::white;
+    QColor disabledColor = QColor(192, 192, 192);
+    TextState captionState = tsUp;
+    bool hasShadow = false;
+
+    ButtonState state = bsUp;
+    bool mouseInside = false;
+    bool dragging = false;
+    bool menuOpen = false;
+    bool pressOpenedMenu = false;
+    bool dropPressOverButton = false;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ImageButton::TextOverOptions)

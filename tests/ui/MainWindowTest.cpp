@@ -1,0 +1,760 @@
+// The main window driven offscreen: which buttons apply, what the detail panel and the tray
+// hint say, what a close does, drops, the cover cache, the list's drawing and the window's
+// geometry. Effects are read from a recording desktop.
+
+#include "catalogue/CatalogueModel.h"
+#include "platform/RecordingDesktop.h"
+#include "platform/Waiting.h"
+#include "retrieval/Downloader.h"
+#include "settings/Settings.h"
+#include "ui/Artwork.h"
+#include "ui/InterfaceLanguage.h"
+#include "ui/MovieListView.h"
+#include "ui/UnitList.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Records like RecordingDesktop, and lets a test act at the moment a message box would open,
+// which is in the middle of whatever showed it.
+class ProbeDesktop final : public Desktop {
+public:
+    void showMessage(const QString &text) override {
+        record.showMessage(text);
+        if (onMessage)
+            onMessage();
+    }
+    bool askYesNo(const QString &question) override { return record.askYesNo(question); }
+    void showBalloon(const QString &title, const QString &text, BalloonIcon icon,
+                     int timeoutMs) override {
+        record.showBalloon(title, text, icon, timeoutMs);
+    }
+    void setTrayHint(const QString &hint) override { record.setTrayHint(hint); }
+    bool openUrl(const QString &address) override { return record.openUrl(address); }
+    bool openFile(const QString &path) override { return record.openFile(path); }
+    bool startProgram(const QString &program, const QStringList &arguments) override {
+        return record.startProgram(program, arguments);
+    }
+    void setBusyCursor(bool busy) override { record.setBusyCursor(busy); }
+
+    QList<RecordingDesktop::Call> callsOf(const QString &kind) const {
+        QList<RecordingDesktop::Call> found;
+        for (const auto &call : record.calls())
+            if (call.kind == kind)
+                found.append(call);
+        return found;
+    }
+    QString lastHint() const {
+        const auto hints = callsOf(QStringLiteral("hint"));
+        return hints.isEmpty() ? QString() : hints.last().texts.value(0);
+    }
+
+    RecordingDesktop record;
+    std::function<void()> onMessage;
+};
+
+struct Movie {
+    int state = New;
+    QString imdb;
+    bool ticked = false;
+    QString cover;
+};
+
+// A window over a catalogue in a fresh folder; the service address leads nowhere.
+struct Stage {
+    QTemporaryDir folder;
+    ProbeDesktop desktop;
+    Downloader road{desktop, Downloader::Places{folder.path() + QStringLiteral("/movies.dat"),
+                                                folder.path() + QLatin1Char('/'),
+                                                QStringLiteral("127.0.0.1:9/xml-rpc")}};
+    SettingsStore settings{folder.path() + QStringLiteral("/Tessmark.conf")};
+    InterfaceLanguage language{folder.path(), road.messages, settings};
+    TFormSubtitleList window{road, language};
+
+    Stage() { road.TimerCheck.stop(); }
+
+    int add(const Movie &movie, const QString &title = QString()) {
+        TOneFile entry;
+        entry.FileName = folder.path() + QStringLiteral("/movie%1.avi").arg(road.list.rowCount());
+        entry.State = movie.state;
+        entry.Imdb = movie.imdb;
+        entry.Title = title;
+        entry.Cover = movie.cover;
+        const int row = road.list.append(entry, QStringLiteral("700 MB"), QString());
+        road.list.setChecked(row, movie.ticked);
+        return row;
+    }
+
+    template <typename T = QAbstractButton> T *find(const char *name) const {
+        T *control = window.findChild<T *>(QLatin1String(name));
+        if (!control)
+            qFatal("no control %s", name);
+        return control;
+    }
+    QLabel *text(const char *name) const { return find<QLabel>(name); }
+    MovieListView *list() const { return find<MovieListView>("ListView"); }
+    void select(int row) const {
+        if (row < 0)
+            list()->clearSelection();
+        else
+            list()->selectRow(row);
+    }
+    bool show() {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+    // Shown to the person: visible and not minimised.
+    bool onScreen() const { return window.isVisible() && !window.isMinimized(); }
+};
+
+QString sparseFile(const QString &path, qint64 size) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+        qFatal("cannot make %s", qPrintable(path));
+    return path;
+}
+
+QByteArray pngBytes() {
+    QImage image(20, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Serves one answer to every request and counts the requests.
+class CoverServer final : public QObject {
+public:
+    CoverServer(int status, QByteArray body)
+        : answerStatus(status)
+        , answerBody(std::move(body)) {
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    request += socket->readAll();
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    request.clear();
+                    ++requests;
+                    socket->write("HTTP/1.0 " + QByteArray::number(answerStatus) +
+                                  " Answer\r\nContent-Type: image/png\r\nContent-Length: " +
+                                  QByteArray::number(answerBody.size()) + "\r\n\r\n" + answerBody);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        server.listen(QHostAddress::LocalHost);
+    }
+    QString address() const {
+        return QStringLiteral("http://127.0.0.1:%1/cover.jpg").arg(server.serverPort());
+    }
+
+    int requests = 0;
+
+private:
+    QTcpServer server;
+    int answerStatus;
+    QByteArray answerBody;
+    QByteArray request;
+};
+
+const QStringList AlwaysEnabled = {QStringLiteral("btnLoadMovie"), QStringLiteral("btnLoadDir"),
+                                   QStringLiteral("btnSetup")};
+const char *const ImageButtons[] = {
+    "btnLoadMovie", "btnLoadDir", "BtnRemoveSelected", "btnRemoveDownloaded", "btnCheckAll",
+    "btnIMDB",      "btnPlay",    "BtnAddComment",     "btnSubSend",          "btnSetup"};
+const char *const DetailValues[] = {"lYear",   "lTime",  "lRes",    "lGenre",
+                                    "lRating", "lVotes", "lWstawil"};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Movie)
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void nameFilters_data();
+    void nameFilters();
+    void enablingRules_data();
+    void enablingRules();
+    void detailPanel();
+    void hint_data();
+    void hint();
+    void closeRules_data();
+    void closeRules();
+    void balloonOnlyOnFirstHide();
+    void trayClick();
+    void drops();
+    void removeButtons();
+    void removalDuringRunWaits();
+    void searchButtonDuringRun();
+    void playAndImdb_data();
+    void playAndImdb();
+    void cover_data();
+    void cover();
+    void listDrawing_data();
+    void listDrawing();
+    void geometry_data();
+    void geometry();
+    void backgroundDrag_data();
+    void backgroundDrag();
+};
+
+void MainWindowTest::initTestCase() {
+    qputenv("TESSMARK_IMDB_HOST", "imdb.test");
+    qputenv("TESSMARK_UPDATE_HOST", "127.0.0.1:9");
+    qputenv("TESSMARK_SERVICE_URL", "127.0.0.1:9/xml-rpc");
+}
+
+void MainWindowTest::init() {
+    Waiting::setQuitting(false);
+}
+
+void MainWindowTest::nameFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("two entries") << QStringLiteral("Movies|*.avi;*.mkv|All files|*.*")
+                                 << QStringList{QStringLiteral("Movies (*.avi *.mkv)"),
+                                                QStringLiteral("All files (*)")};
+    QTest::newRow("translated names, wildcard inside")
+        << QStringLiteral("Filmy|*.rm*;*.mp4|Wszystkie pliki|*.*")
+        << QStringList{QStringLiteral("Filmy (*.rm* *.mp4)"),
+                       QStringLiteral("Wszystkie pliki (*)")};
+    QTest::newRow("name without patterns is dropped")
+        << QStringLiteral("Subtitle|*.srt|Orphan")
+        << QStringList{QStringLiteral("Subtitle (*.srt)")};
+}
+
+void MainWindowTest::nameFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(qtNameFilters(filter), expected);
+}
+
+void MainWindowTest::enablingRules_data() {
+    QTest::addColumn<QList<Movie>>("movies");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("alsoEnabled");
+
+    const auto movie = [](int state, const char *imdb = "", bool ticked = false) {
+        return Movie{state, QLatin1String(imdb), ticked, QString()};
+    };
+    QTest::newRow("empty list") << QList<Movie>{} << -1 << QStringList{};
+    QTest::newRow("one movie, none selected")
+        << QList<Movie>{movie(New)} << -1 << QStringList{QStringLiteral("btnCheckAll")};
+    QTest::newRow("a ticked row") << QList<Movie>{movie(New), movie(Searching, "", true)} << -1
+                                  << QStringList{QStringLiteral("btnCheckAll"),
+                                                 QStringLiteral("BtnRemoveSelected")};
+    QTest::newRow("a downloaded movie")
+        << QList<Movie>{movie(New), movie(Downloaded)} << -1
+        << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnRemoveDownloaded")};
+    QTest::newRow("missing counts as not downloaded")
+        << QList<Movie>{movie(Missing)} << -1 << QStringList{QStringLiteral("btnCheckAll")};
+    QTest::newRow("selected missing movie with Imdb")
+        << QList<Movie>{movie(Missing, "133093")} << 0
+        << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnIMDB")};
+    QTest::newRow("selected movie without Imdb")
+        << QList<Movie>{movie(New)} << 0
+        << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnPlay")};
+    QTest::newRow("Imdb 0 enables the button")
+        << QList<Movie>{movie(Searching, "0")} << 0
+        << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnPlay"),
+                       QStringLiteral("btnIMDB")};
+    QTest::newRow("selected downloaded movie")
+        << QList<Movie>{movie(New), movie(Downloaded, "133093")} << 1
+        << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnRemoveDownloaded"),
+                       QStringLiteral("btnPlay"), QStringLiteral("btnIMDB")};
+}
+
+void MainWindowTest::enablingRules() {
+    QFETCH(QList<Movie>, movies);
+    QFETCH(int, selected);
+    QFETCH(QStringList, alsoEnabled);
+
+    Stage stage;
+    for (const Movie &movie : movies)
+        stage.add(movie);
+    stage.select(selected);
+
+    QStringList enabled;
+    for (const char *name : ImageButtons)
+        if (stage.find(name)->isEnabled())
+            enabled.append(QLatin1String(name));
+    QStringList expected = AlwaysEnabled + alsoEnabled;
+    enabled.sort();
+    expected.sort();
+    QCOMPARE(enabled, expected);
+
+    if (selected < 0) {
+        // Nothing selected: the panel is reset.
+        QCOMPARE(stage.text("lTitle")->text(), QStringLiteral("Title:"));
+        for (const char *value : DetailValues)
+            QCOMPARE(stage.text(value)->text(), QStringLiteral("-"));
+        QVERIFY(stage.text("ImageCover")->isHidden());
+    }
+}
+
+void MainWindowTest::detailPanel() {
+    Stage stage;
+    stage.add({});
+    const QString title = QStringLiteral("A Title Of Exactly Fifty Characters, Give Or Take!");
+    QCOMPARE(title.size(), 50);
+    const int row = stage.add({Downloaded, QStringLiteral("133093"), false, QString()}, title);
+    TOneFile &entry = stage.road.list.GetData(row);
+    entry.Year = QStringLiteral("1999");
+    entry.Length = QStringLiteral("02:16:00");
+    entry.Resolution = QStringLiteral("1920x1080");
+    entry.Genres = QStringLiteral("Action, Sci-Fi");
+    entry.ImdbRating = QStringLiteral("8.7");
+    entry.ImdbVotes = QStringLiteral("1,234,567");
+    entry.User = QStringLiteral(" uploader ");
+
+    stage.select(row);
+    const QString shown = title.left(35);
+    QCOMPARE(stage.text("lTitle")->text(), shown);
+    QCOMPARE(stage.text("lTitle")->toolTip(), shown);
+    const QStringList values = {QStringLiteral("1999"),      QStringLiteral("02:16:00"),
+                                QStringLiteral("1920x1080"), QStringLiteral("Action, Sci-Fi"),
+                                QStringLiteral("8.7"),       QStringLiteral("1,234,567"),
+                                QStringLiteral(" uploader ")};
+    for (size_t i = 0; i < std::size(DetailValues); ++i)
+        QCOMPARE(stage.text(DetailValues[i])->text(), values[static_cast<qsizetype>(i)]);
+    // No cover address: no picture.
+    QVERIFY(stage.text("ImageCover")->isHidden());
+
+    // The message table's current text stands for the empty title.
+    stage.road.messages.setMessage(5, QStringLiteral("Titel:"));
+    stage.select(-1);
+    QCOMPARE(stage.text("lTitle")->text(), QStringLiteral("Titel:"));
+    QCOMPARE(stage.text("lYear")->text(), QStringLiteral("-"));
+}
+
+void MainWindowTest::hint_data() {
+    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << QList<int>{}
+                           << QStringLiteral("Tessmark:\nIn line: 0\nDownloaded: 0");
+    QTest::newRow("mixed") << QList<int>{New, Searching, Missing, Searching, Downloaded, 3}
+                           << QStringLiteral("Tessmark:\nIn line: 2\nDownloaded: 2");
+}
+
+void MainWindowTest::hint() {
+    QFETCH(QList<int>, states);
+    QFETCH(QString, expected);
+    Stage stage;
+    for (const int state : states)
+        stage.add({state, {}, false, {}});
+    stage.window.MakeHint();
+    QCOMPARE(stage.desktop.lastHint(), expected);
+}
+
+void MainWindowTest::closeRules_data() {
+    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<bool>("popupWaiting");
+    QTest::addColumn<bool>("trayClose");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("balloon");
+
+    QTest::newRow("empty catalogue ends") << QList<int>{} << false << false << true << false;
+    QTest::newRow("all downloaded ends")
+        << QList<int>{Downloaded} << false << false << true << false;
+    QTest::newRow("a missing movie is pending")
+        << QList<int>{Downloaded, Missing} << false << false << false << true;
+    QTest::newRow("a new movie is pending") << QList<int>{New} << false << false << false << true;
+    QTest::newRow("popup waiting: hidden without balloon")
+        << QList<int>{Searching} << true << false << false << false;
+    QTest::newRow("tray Close ends whatever is pending")
+        << QList<int>{Searching} << false << true << true << false;
+}
+
+void MainWindowTest::closeRules() {
+    QFETCH(QList<int>, states);
+    QFETCH(bool, popupWaiting);
+    QFETCH(bool, trayClose);
+    QFETCH(bool, ends);
+    QFETCH(bool, balloon);
+
+    Stage stage;
+    for (const int state : states)
+        stage.add({state, {}, false, {}});
+    if (popupWaiting)
+        stage.road.list.popupQueue().append(0);
+    const QString catalogueFile = stage.folder.path() + QStringLiteral("/movies.dat");
+    QVERIFY(stage.show());
+
+    if (trayClose)
+        stage.window.closeAction()->trigger();
+    else
+        QCOMPARE(stage.window.close(), ends);
+
+    QCOMPARE(Waiting::isQuitting(), ends);
+    QVERIFY(!stage.onScreen());
+    QVERIFY(QFile::exists(catalogueFile));
+    const auto balloons = stage.desktop.callsOf(QStringLiteral("balloon"));
+    QCOMPARE(balloons.size(), balloon ? 1 : 0);
+    if (balloon)
+        QCOMPARE(balloons.first().texts,
+                 (QStringList{QStringLiteral("Tessmark"),
+                              QStringLiteral("Still working\r\nYou`ll be notified about subtitles"),
+                              QString::number(static_cast<int>(Desktop::BalloonIcon::Information)),
+                              QStringLiteral("5000")}));
+}
+
+void MainWindowTest::balloonOnlyOnFirstHide() {
+    Stage stage;
+    stage.add({Searching, {}, false, {}});
+    for (int close = 0; close < 3; ++close) {
+        stage.window.showApplication();
+        QVERIFY(stage.onScreen());
+        QVERIFY(!stage.window.close());
+        QVERIFY(!stage.onScreen());
+    }
+    QCOMPARE(stage.desktop.callsOf(QStringLiteral("balloon")).size(), 1);
+    QVERIFY(!Waiting::isQuitting());
+}
+
+void MainWindowTest::trayClick() {
+    Stage stage;
+    stage.add({});
+    QVERIFY(stage.show());
+    stage.select(0);
+
+    stage.window.TrayIconClick();
+    QVERIFY(!stage.onScreen());
+    stage.window.TrayIconClick();
+    QVERIFY(stage.onScreen());
+    QCOMPARE(stage.window.selectedRow(), -1);
+    QCOMPARE(stage.text("lTitle")->text(), QStringLiteral("Title:"));
+}
+
+void MainWindowTest::drops() {
+    Stage stage;
+    QStringList files;
+    for (const char *name : {"first.avi", "second.mkv", "third.mp4"})
+        files.append(
+            sparseFile(stage.folder.path() + QLatin1Char('/') + QLatin1String(name), 10485760));
+    const auto drop = [&] {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls.append(QUrl::fromLocalFile(file));
+        data.setUrls(urls);
+        // Qt delivers a drop to the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(300, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&stage.window, &enter);
+        QDropEvent event(QPointF(300, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&stage.window, &event);
+        return enter.isAccepted() && event.isAccepted();
+    };
+
+    // Not yet shown: drops are not taken.
+    QVERIFY(!drop());
+    QCOMPARE(stage.road.list.rowCount(), 0);
+
+    QVERIFY(stage.show());
+    QVERIFY(drop());
+    stage.road.TimerCheck.stop();
+    QCOMPARE(stage.road.list.rowCount(), 3);
+    QCOMPARE(stage.road.list.GetData(0).FileName, files[2]);
+    QCOMPARE(stage.road.list.GetData(1).FileName, files[1]);
+    QCOMPARE(stage.road.list.GetData(2).FileName, files[0]);
+    // Adding refreshes the hint and the buttons.
+    QCOMPARE(stage.desktop.lastHint(), QStringLiteral("Tessmark:\nIn line: 0\nDownloaded: 0"));
+    QVERIFY(stage.find("btnCheckAll")->isEnabled());
+}
+
+void MainWindowTest::removeButtons() {
+    Stage stage;
+    stage.add({Downloaded, {}, false, {}});
+    stage.add({New, {}, true, {}});
+    stage.add({Searching, {}, false, {}});
+    stage.add({Missing, {}, false, {}});
+    QAbstractButton *removeSelected = stage.find("BtnRemoveSelected");
+    QAbstractButton *removeDownloaded = stage.find("btnRemoveDownloaded");
+
+    // Unticking every row disables the button; ticking one enables it again.
+    stage.road.list.setChecked(1, false);
+    QVERIFY(!removeSelected->isEnabled());
+    stage.road.list.setChecked(1, true);
+    QVERIFY(removeSelected->isEnabled());
+
+    stage.select(2);
+    removeSelected->click();
+    QCOMPARE(stage.road.list.rowCount(), 3);
+    QCOMPARE(stage.window.selectedRow(), -1);
+    QVERIFY(!removeSelected->isEnabled());
+    QCOMPARE(stage.text("lTitle")->text(), QStringLiteral("Title:"));
+    QCOMPARE(stage.desktop.lastHint(), QStringLiteral("Tessmark:\nIn line: 1\nDownloaded: 1"));
+
+    removeDownloaded->click();
+    QCOMPARE(stage.road.list.rowCount(), 1);
+    QCOMPARE(stage.road.list.GetData(0).State, int(Searching));
+    QVERIFY(!removeDownloaded->isEnabled());
+    QCOMPARE(stage.desktop.lastHint(), QStringLiteral("Tessmark:\nIn line: 1\nDownloaded: 0"));
+}
+
+void MainWindowTest::removalDuringRunWaits() {
+    Stage stage;
+    stage.add({New, {}, true, {}});
+    stage.add({Searching, {}, false, {}});
+    QAbstractButton *removeSelected = stage.find("BtnRemoveSelected");
+
+    // Without a subtitle language the run tells the person so, in the middle of the run.
+    int rowsDuringRun = -1;
+    stage.desktop.onMessage = [&] {
+        removeSelected->click();
+        rowsDuringRun = stage.road.list.rowCount();
+    };
+    stage.find("btnCheckAll")->click();
+    QCOMPARE(rowsDuringRun, 2);
+    QCOMPARE(stage.road.list.rowCount(), 1);
+    QTRY_VERIFY(!removeSelected->isEnabled());
+    QCOMPARE(stage.desktop.lastHint(), QStringLiteral("Tessmark:\nIn line: 1\nDownloaded: 0"));
+}
+
+void MainWindowTest::searchButtonDuringRun() {
+    Stage stage;
+    const int row = stage.add({New, {}, false, {}}, QStringLiteral("Before"));
+    stage.select(row);
+    QAbstractButton *search = stage.find("btnCheckAll");
+    QVERIFY(search->isEnabled());
+
+    bool enabledDuringRun = true;
+    stage.desktop.onMessage = [&] {
+        enabledDuringRun = search->isEnabled();
+        // A refresh during the run leaves it disabled.
+        stage.window.UstawPanele();
+        enabledDuringRun = enabledDuringRun || search->isEnabled();
+        stage.road.list.GetData(row).Title = QStringLiteral("After");
+    };
+    search->click();
+    QVERIFY(!enabledDuringRun);
+    // After the run the button comes back and the panel shows the selected movie anew.
+    QTRY_VERIFY(search->isEnabled());
+    QCOMPARE(stage.text("lTitle")->text(), QStringLiteral("After"));
+}
+
+void MainWindowTest::playAndImdb_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("imdb");
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("title page") << int(Downloaded) << QStringLiteral("0133093")
+                                << QStringList{QStringLiteral("http://imdb.test/title/tt0133093")}
+                                << true;
+    QTest::newRow("Imdb 0 opens nothing")
+        << int(New) << QStringLiteral("0") << QStringList{} << true;
+    QTest::newRow("missing movie does not play")
+        << int(Missing) << QStringLiteral("42")
+        << QStringList{QStringLiteral("http://imdb.test/title/tt42")} << false;
+}
+
+void MainWindowTest::playAndImdb() {
+    QFETCH(int, state);
+    QFETCH(QString, imdb);
+    QFETCH(QStringList, urls);
+    QFETCH(bool, plays);
+
+    Stage stage;
+    stage.add({});
+    const int row = stage.add({state, imdb, false, {}});
+    stage.select(row);
+    stage.find("btnIMDB")->click();
+    stage.find("btnPlay")->click();
+
+    QStringList opened;
+    for (const auto &call : stage.desktop.callsOf(QStringLiteral("url")))
+        opened += call.texts;
+    QCOMPARE(opened, urls);
+    const auto files = stage.desktop.callsOf(QStringLiteral("file"));
+    QCOMPARE(files.size(), plays ? 1 : 0);
+    if (plays)
+        QCOMPARE(files.first().texts.value(0), stage.road.list.GetData(row).FileName);
+}
+
+void MainWindowTest::cover_data() {
+    QTest::addColumn<bool>("hasAddress");
+    QTest::addColumn<bool>("cachedBefore");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("servesPicture");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<bool>("cachedAfter");
+    QTest::addColumn<int>("messages");
+
+    QTest::newRow("no address hides a cached cover")
+        << false << true << 200 << true << false << 0 << true << 0;
+    QTest::newRow("cached cover needs no network")
+        << true << true << 404 << false << true << 0 << true << 0;
+    QTest::newRow("fetched once, then from the cache")
+        << true << false << 200 << true << true << 1 << true << 0;
+    QTest::newRow("failed fetch leaves no cache and tries again")
+        << true << false << 404 << true << false << 2 << false << 2;
+    QTest::newRow("a body that is no picture stays cached")
+        << true << false << 200 << false << false << 1 << true << 2;
+}
+
+void MainWindowTest::cover() {
+    QFETCH(bool, hasAddress);
+    QFETCH(bool, cachedBefore);
+    QFETCH(int, status);
+    QFETCH(bool, servesPicture);
+    QFETCH(bool, shown);
+    QFETCH(int, requests);
+    QFETCH(bool, cachedAfter);
+    QFETCH(int, messages);
+
+    const QByteArray picture = pngBytes();
+    CoverServer server(status, servesPicture ? picture : QByteArray("not a picture"));
+    Stage stage;
+    stage.add({});
+    const int row = stage.add(
+        {Downloaded, QStringLiteral("133093"), false, hasAddress ? server.address() : QString()});
+    const QString cacheFile = stage.folder.path() + QStringLiteral("/133093.jpg");
+    if (cachedBefore) {
+        QFile file(cacheFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(picture);
+    }
+
+    for (int selection = 0; selection < 2; ++selection) {
+        stage.select(row);
+        QCOMPARE(!stage.text("ImageCover")->isHidden(), shown);
+        stage.select(0);
+    }
+    QCOMPARE(server.requests, requests);
+    QCOMPARE(QFile::exists(cacheFile), cachedAfter);
+    QCOMPARE(stage.desktop.callsOf(QStringLiteral("message")).size(), messages);
+    if (requests > 0 && cachedAfter) {
+        QFile file(cacheFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), servesPicture ? picture : QByteArray("not a picture"));
+    }
+}
+
+void MainWindowTest::listDrawing_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("missing") << int(Missing) << QStringLiteral("ImageSBrak");
+    QTest::newRow("new") << int(New) << QStringLiteral("ImageSNew");
+    QTest::newRow("searching") << int(Searching) << QStringLiteral("ImageSSearch");
+    QTest::newRow("downloaded") << int(Downloaded) << QStringLiteral("ImageSOK2");
+    QTest::newRow("unknown state") << 7 << QString();
+}
+
+void MainWindowTest::listDrawing() {
+    QFETCH(int, state);
+    QFETCH(QString, icon);
+
+    Stage stage;
+    stage.add({state, {}, false, {}});
+    stage.add({state, {}, false, {}});
+    QVERIFY(stage.show());
+    stage.select(0);
+    const QImage list = stage.list()->viewport()->grab().toImage();
+    const int rowHeight = MovieListView::RowHeight;
+
+    // The grid: a line under each row and at the end of every column; the hidden columns take
+    // no room, so the state column follows the date column.
+    const QColor grid(ListColours::Grid);
+    for (const int x : {21, 518, 579, 656, 681})
+        QCOMPARE(list.pixelColor(x, rowHeight + rowHeight / 2), grid);
+    QCOMPARE(list.pixelColor(300, rowHeight - 1), grid);
+
+    // Cell backgrounds: a corner of the size cell, away from its centred text.
+    QCOMPARE(list.pixelColor(520, 2), QColor(ListColours::SelectedRow));
+    QCOMPARE(list.pixelColor(520, rowHeight + 2), QColor(ListColours::Background));
+
+    // The state icon, 5 pixels into the state cell and 4 below the row's top, in both rows.
+    for (const int row : {0, 1}) {
+        const QColor background(row == 0 ? ListColours::SelectedRow : ListColours::Background);
+        QImage expected(16, 16, list.format());
+        expected.fill(background);
+        if (!icon.isEmpty()) {
+            QPainter painter(&expected);
+            painter.drawPixmap(0, 0, Artwork::picture(icon, QSize(16, 16), 1.0));
+        }
+        QCOMPARE(list.copy(656 + 5, row * rowHeight + 4, 16, 16), expected);
+    }
+}
+
+void MainWindowTest::geometry_data() {
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("height");
+    QTest::newRow("lower than allowed") << 400 << TFormSubtitleList::MinimumHeight;
+    QTest::newRow("taller") << 600 << 600;
+}
+
+void MainWindowTest::geometry() {
+    QFETCH(int, requested);
+    QFETCH(int, height);
+    Stage stage;
+    QVERIFY(stage.show());
+    stage.window.resize(900, requested);
+    QTRY_COMPARE(stage.window.size(), QSize(TFormSubtitleList::ClientWidth, height));
+
+    // The upper controls stay; the lower ones and the list's bottom follow the bottom edge.
+    const int below = height - TFormSubtitleList::DesignHeight;
+    QCOMPARE(stage.find("btnCheckAll")->geometry(), QRect(0, 136, 50, 34));
+    QCOMPARE(stage.list()->geometry(), QRect(50, 28, 700, 141 + below));
+    QCOMPARE(stage.find("btnSetup")->geometry(), QRect(0, 370 + below, 50, 50));
+    QCOMPARE(stage.text("lTitle")->geometry(), QRect(54, 185 + below, 390, 23));
+    QCOMPARE(stage.find<QWidget>("PanelWWW")->geometry(), QRect(450, 170 + below, 300, 250));
+}
+
+void MainWindowTest::backgroundDrag_data() {
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("left button alone") << Qt::KeyboardModifiers() << true;
+    QTest::newRow("with Ctrl") << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("with Shift") << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+}
+
+void MainWindowTest::backgroundDrag() {
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, moves);
+
+    Stage stage;
+    QVERIFY(stage.show());
+    QLabel *background = stage.text("ImageBgn");
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                          Qt::MouseButtons held, Qt::KeyboardModifiers keys) {
+        QMouseEvent event(type, QPointF(at), QPointF(background->mapToGlobal(at)), button, held,
+                          keys);
+        QApplication::sendEvent(background, &event);
+    };
+    const QPoint start = stage.window.pos();
+    send(QEvent::MouseButtonPress, {300, 10}, Qt::LeftButton, Qt::LeftButton, {});
+    send(QEvent::MouseMove, {330, 30}, Qt::NoButton, Qt::LeftButton, modifiers);
+    QCOMPARE(stage.window.pos(), moves ? start + QPoint(30, 20) : start);
+    // A movement with other keys ends the drag: the next plain one does not move the window.
+    const QPoint before = stage.window.pos();
+    send(QEvent::MouseMove, {310, 15}, Qt::NoButton, Qt::LeftButton, {});
+    QCOMPARE(stage.window.pos(), moves ? before + QPoint(10, 5) : before);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
