@@ -4,11 +4,14 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <unistd.h>
 
 namespace {
 
 constexpr int ConnectMilliseconds = 3000;
+constexpr int ConnectAttempts = 10;
+constexpr unsigned long RetryMilliseconds = 200;
 const QByteArray Signal = "AppTessmark";
 
 QString defaultSocketName() {
@@ -55,9 +58,16 @@ bool SingleInstance::handOff(const QString &argument) {
         settings.handOffShow();
     else
         settings.handOffPath(argument);
+    // The first instance may be starting this very moment: it takes the lock just before it
+    // listens. Give it a few tries.
     QLocalSocket socket;
-    socket.connectToServer(socketName);
-    if (!socket.waitForConnected(ConnectMilliseconds))
+    for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
+        socket.connectToServer(socketName);
+        if (socket.waitForConnected(ConnectMilliseconds))
+            break;
+        QThread::msleep(RetryMilliseconds);
+    }
+    if (socket.state() != QLocalSocket::ConnectedState)
         return false;
     socket.write(Signal);
     socket.waitForBytesWritten(ConnectMilliseconds);
