@@ -1,18 +1,13 @@
 #include "catalogue/OneFile.h"
-#include "platform/RecordingDesktop.h"
-#include "service/HttpClient.h"
 #include "service/MovieLookups.h"
-#include "service/Session.h"
-#include "settings/MessageTable.h"
-#include "support/LocalService.h"
-#include "update/UpdateProbe.h"
+#include "service/SessionFixture.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
 namespace {
 
-class LookupsTest : public testing::Test {
+class LookupsTest : public SessionFixture {
 protected:
     void SetUp() override {
         addMovie("heat", "0123456789ABCDEF",
@@ -21,9 +16,7 @@ protected:
         addMovie("plain", "00000000000000AA",
                  R"({"imdb": "0000001", "title": "No Cover", "year": "2001", "rating": "5.0",
                      "votes": "10", "genres": [], "cover": ""})");
-        service.start();
-        session =
-            std::make_unique<Session>(HCService, service.serviceUrl(), probe, desktop, messages);
+        startSession();
         ASSERT_TRUE(session->LogIn(QString(), QString()));
         lookups = std::make_unique<MovieLookups>(HCService, *session);
     }
@@ -36,13 +29,6 @@ protected:
             QStringLiteral("movies/") + folder + QStringLiteral("/details.json"), details);
     }
 
-    LocalService service;
-    RecordingDesktop desktop;
-    MessageTable messages;
-    HttpClient HCService{QStringLiteral("HCService"), "Vintrella"};
-    HttpClient HC{QStringLiteral("HC"), "Mozilla/4.0"};
-    UpdateProbe probe{HC, desktop, QStringLiteral("http://site/login")};
-    std::unique_ptr<Session> session;
     std::unique_ptr<MovieLookups> lookups;
 };
 

@@ -1,9 +1,4 @@
-#include "service/Session.h"
-#include "platform/RecordingDesktop.h"
-#include "service/HttpClient.h"
-#include "settings/MessageTable.h"
-#include "support/LocalService.h"
-#include "update/UpdateProbe.h"
+#include "service/SessionFixture.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -14,24 +9,12 @@ QJsonArray lastParams(const LocalService &service) {
     return service.requests().last().toObject().value(QStringLiteral("rpc_params")).toArray();
 }
 
-class SessionTest : public testing::Test {
+class SessionTest : public SessionFixture {
 protected:
     void SetUp() override {
         service.writeLibraryFile(QStringLiteral("accounts.json"), R"({"ala": "kot&<"})");
-        service.start();
-        qputenv("TESSMARK_UPDATE_HOST", service.address().toUtf8());
-        session =
-            std::make_unique<Session>(HCService, service.serviceUrl(), probe, desktop, messages);
+        startSession();
     }
-    void TearDown() override { qunsetenv("TESSMARK_UPDATE_HOST"); }
-
-    LocalService service;
-    RecordingDesktop desktop;
-    MessageTable messages;
-    HttpClient HCService{QStringLiteral("HCService"), "Vintrella"};
-    HttpClient HC{QStringLiteral("HC"), "Mozilla/4.0"};
-    UpdateProbe probe{HC, desktop, QStringLiteral("http://site/login")};
-    std::unique_ptr<Session> session;
 };
 
 TEST_F(SessionTest, AnonymousLogInAndLogOut) {
