@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr int MessageFile = 16;
-constexpr int MessageAlreadyListed = 17;
-constexpr int MessageNoMovieForSubtitles = 18;
-
 QString fileNamePart(const QString &path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
@@ -77,8 +73,9 @@ int Intake::AddFile(const QString &path, bool prepared) {
 
     // The duplicate test comes first, so a listed movie is never read again.
     if (list.rowOfFileName(path) >= 0) {
-        desktop.showMessage(messages.Message(MessageFile) + QLatin1Char(' ') + fileNamePart(path) +
-                            QLatin1Char(' ') + messages.Message(MessageAlreadyListed));
+        desktop.showMessage(messages.Message(MessageKey::File) + QLatin1Char(' ') +
+                            fileNamePart(path) + QLatin1Char(' ') +
+                            messages.Message(MessageKey::AlreadyListed));
         return -1;
     }
     const QString hash = prepared ? intake.IntakeHash : CalcMovieHash(path, true, intake);
@@ -112,7 +109,7 @@ void Intake::StartAddFile(const QString &path) {
         for (const QString &extension : movieExtensions())
             if (QFileInfo::exists(withExtension(path, extension)))
                 return;
-        desktop.showMessage(messages.Message(MessageNoMovieForSubtitles));
+        desktop.showMessage(messages.Message(MessageKey::NoMovieForSubtitles));
         return;
     }
     if (QFileInfo(path).isDir()) {

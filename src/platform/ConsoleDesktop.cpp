@@ -1,10 +1,9 @@
 #include "platform/ConsoleDesktop.h"
 
+#include "platform/LegacyText.h"
+
 void ConsoleDesktop::say(const QString &text) {
-    // Messages may hold line breaks of the Windows kind; a terminal wants plain ones.
-    QString line = text;
-    line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    std::fprintf(out, "%s\n", line.toUtf8().constData());
+    std::fprintf(out, "%s\n", withPlainLineBreaks(text).toUtf8().constData());
     std::fflush(out);
 }
 

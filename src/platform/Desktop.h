@@ -11,6 +11,10 @@ class Desktop {
 public:
     enum class BalloonIcon { None, Information, Warning, Error };
 
+    // Every balloon of the program carries this title and shows for this long.
+    static QString balloonTitle() { return QStringLiteral("Tessmark"); }
+    static constexpr int BalloonMilliseconds = 5000;
+
     virtual ~Desktop() = default;
 
     // A modal message box with an OK button.

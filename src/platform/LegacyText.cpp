@@ -12,3 +12,7 @@ QString decodeLegacyText(const QByteArray &bytes) {
         return windows1252.decode(bytes);
     return QString::fromLatin1(bytes);
 }
+
+QString withPlainLineBreaks(QString text) {
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}

@@ -7,3 +7,7 @@
 // files without a byte-order mark) were written in the system's 8-bit code page. They are read
 // as UTF-8 when the bytes are valid UTF-8, and as Windows-1252 otherwise.
 QString decodeLegacyText(const QByteArray &bytes);
+
+// Texts of the message table and the language files carry Windows line breaks ("\r\n");
+// widgets and terminals want plain ones.
+QString withPlainLineBreaks(QString text);

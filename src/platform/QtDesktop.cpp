@@ -1,5 +1,7 @@
 #include "platform/QtDesktop.h"
 
+#include "platform/LegacyText.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,11 +13,6 @@
 #include <QUrl>
 
 namespace {
-
-// Texts of the message table carry Windows line breaks; Qt's widgets want plain ones.
-QString plain(QString text) {
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
 
 QString applicationTitle() {
     return QApplication::applicationDisplayName();
@@ -49,25 +46,25 @@ void notify(const QString &title, const QString &text, int timeoutMs) {
 } // namespace
 
 void QtDesktop::showMessage(const QString &text) {
-    QMessageBox::information(mainWindow, applicationTitle(), plain(text));
+    QMessageBox::information(mainWindow, applicationTitle(), withPlainLineBreaks(text));
 }
 
 bool QtDesktop::askYesNo(const QString &question) {
-    return QMessageBox::question(mainWindow, applicationTitle(), plain(question),
+    return QMessageBox::question(mainWindow, applicationTitle(), withPlainLineBreaks(question),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtDesktop::showBalloon(const QString &title, const QString &text, BalloonIcon icon,
                             int timeoutMs) {
     if (trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
-        trayIcon->showMessage(title, plain(text), trayIconKind(icon), timeoutMs);
+        trayIcon->showMessage(title, withPlainLineBreaks(text), trayIconKind(icon), timeoutMs);
     else
-        notify(title, plain(text), timeoutMs);
+        notify(title, withPlainLineBreaks(text), timeoutMs);
 }
 
 void QtDesktop::setTrayHint(const QString &hint) {
     if (trayIcon)
-        trayIcon->setToolTip(plain(hint));
+        trayIcon->setToolTip(withPlainLineBreaks(hint));
 }
 
 bool QtDesktop::openUrl(const QString &address) {

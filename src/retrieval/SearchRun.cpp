@@ -19,14 +19,9 @@
 
 namespace {
 
-constexpr int MessageNotFound = 10;
-constexpr int MessageConnectionError = 11;
-constexpr int BalloonMilliseconds = 5000;
 // An answer this short is no real answer (an error page, a cut-off transfer): nothing is
 // concluded from it.
 constexpr qsizetype ShortestRealAnswer = 101;
-
-const QString BalloonTitle = QStringLiteral("Tessmark");
 
 } // namespace
 
@@ -92,11 +87,13 @@ void SearchRun::whenIdle(std::function<void()> action) {
 
 void SearchRun::reportOutcome(int outcome) {
     if (outcome == NoConnection)
-        parts.desktop.showBalloon(BalloonTitle, parts.messages.Message(MessageConnectionError),
-                                  Desktop::BalloonIcon::Error, BalloonMilliseconds);
+        parts.desktop.showBalloon(Desktop::balloonTitle(),
+                                  parts.messages.Message(MessageKey::ConnectionError),
+                                  Desktop::BalloonIcon::Error, Desktop::BalloonMilliseconds);
     else if (outcome == NotFound)
-        parts.desktop.showBalloon(BalloonTitle, parts.messages.Message(MessageNotFound),
-                                  Desktop::BalloonIcon::Information, BalloonMilliseconds);
+        parts.desktop.showBalloon(Desktop::balloonTitle(),
+                                  parts.messages.Message(MessageKey::NotFound),
+                                  Desktop::BalloonIcon::Information, Desktop::BalloonMilliseconds);
 }
 
 int SearchRun::CheckSub(int row) {

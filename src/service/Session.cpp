@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int MessageNoConnection = 3;
-constexpr int MessageAccountNeeded = 4;
-
 quint8 mask(qsizetype position) {
     return static_cast<quint8>((position * position + 127) % 256);
 }
@@ -51,12 +48,12 @@ bool Session::LogOut() {
 bool Session::CheckLogin(bool showMessages) {
     if (!probe.Ping()) {
         if (showMessages)
-            desktop.showMessage(messages.Message(MessageNoConnection));
+            desktop.showMessage(messages.Message(MessageKey::NoConnection));
         return false;
     }
     if (account.user.isEmpty() || account.password.isEmpty()) {
         if (showMessages)
-            desktop.showMessage(messages.Message(MessageAccountNeeded));
+            desktop.showMessage(messages.Message(MessageKey::AccountNeeded));
         return false;
     }
     return LogIn(account.user, account.password);

@@ -1,5 +1,6 @@
 #include "ui/InterfaceLanguage.h"
 
+#include "platform/LegacyText.h"
 #include "settings/MessageTable.h"
 #include "settings/Settings.h"
 
@@ -13,11 +14,6 @@
 #include <QWidget>
 
 namespace {
-
-constexpr int MessageClose = 8;
-constexpr int MessagePopupTitle = 19;
-constexpr int MessageSettingsTitle = 20;
-constexpr int MessageLoginTitle = 21;
 
 const QString MoviePatterns = QStringLiteral(
     "*.avi;*.mkv;*.mp4;*.mpg;*.rm*;*.asf;*.mpa;*.mpeg;*.mpe;*.mov;*.m2p;*.m2v;*.wmv;*.dat;*.divx;"
@@ -40,9 +36,9 @@ Texts textsOf(const LanguageFile &file, const QString &prefix, const char *suffi
 template <typename SetCaption>
 void apply(QWidget *control, const Texts &texts, SetCaption setCaption) {
     if (!texts.caption.isEmpty())
-        setCaption(forDisplay(texts.caption));
+        setCaption(withPlainLineBreaks(texts.caption));
     if (!texts.hint.isEmpty())
-        control->setToolTip(forDisplay(texts.hint));
+        control->setToolTip(withPlainLineBreaks(texts.hint));
 }
 
 void translate(QObject *component, const QString &prefix, const LanguageFile &file) {
@@ -64,19 +60,15 @@ void translate(QObject *component, const QString &prefix, const LanguageFile &fi
     } else if (auto *dialog = qobject_cast<QFileDialog *>(component)) {
         const QString title = file.value(prefix + QStringLiteral("_Open_Dialog"), name);
         if (!title.isEmpty())
-            dialog->setWindowTitle(forDisplay(title));
+            dialog->setWindowTitle(withPlainLineBreaks(title));
     } else if (auto *item = qobject_cast<QAction *>(component)) {
         const QString caption = file.value(prefix + QStringLiteral("_Menu"), name);
         if (!caption.isEmpty())
-            item->setText(forDisplay(caption));
+            item->setText(withPlainLineBreaks(caption));
     }
 }
 
 } // namespace
-
-QString forDisplay(QString text) {
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
 
 InterfaceLanguage::InterfaceLanguage(QString languageFolder, MessageTable &table,
                                      SettingsStore &store)
@@ -140,14 +132,15 @@ void InterfaceLanguage::relabelFilters(const LanguageFile &file) {
 
 void InterfaceLanguage::setTitles() {
     if (closeAction)
-        closeAction->setText(forDisplay(messages.Message(MessageClose)));
+        closeAction->setText(withPlainLineBreaks(messages.Message(MessageKey::Close)));
     if (popupWindow)
         popupWindow->setWindowTitle(QStringLiteral("Tessmark: ") +
-                                    forDisplay(messages.Message(MessagePopupTitle)));
+                                    withPlainLineBreaks(messages.Message(MessageKey::PopupTitle)));
     if (settingsWindow)
-        settingsWindow->setWindowTitle(forDisplay(messages.Message(MessageSettingsTitle)));
+        settingsWindow->setWindowTitle(
+            withPlainLineBreaks(messages.Message(MessageKey::SettingsTitle)));
     if (loginWindow)
-        loginWindow->setWindowTitle(forDisplay(messages.Message(MessageLoginTitle)));
+        loginWindow->setWindowTitle(withPlainLineBreaks(messages.Message(MessageKey::LoginTitle)));
 }
 
 void InterfaceLanguage::TranslateWindow(QWidget *window, const QString &prefix,

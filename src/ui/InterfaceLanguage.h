@@ -69,6 +69,3 @@ private:
     QString movieDialogFilter;
     QString subtitleDialogFilter;
 };
-
-// Text from the language files and the messages carries Windows line breaks; widgets want "\n".
-QString forDisplay(QString text);

@@ -1,5 +1,6 @@
 #include "ui/UnitList.h"
 
+#include "platform/LegacyText.h"
 #include "platform/QtDesktop.h"
 #include "platform/Waiting.h"
 #include "retrieval/Downloader.h"
@@ -27,14 +28,7 @@
 
 namespace {
 
-constexpr int MessageTitle = 5;
-constexpr int MessageInLine = 6;
-constexpr int MessageDownloaded = 7;
-constexpr int MessageStillWorking = 9;
-constexpr int MessageNotFound = 10;
-constexpr int BalloonMilliseconds = 5000;
 constexpr int HintMilliseconds = 9000;
-const QString BalloonTitle = QStringLiteral("Tessmark");
 
 // The two background pictures: the upper one over the list's top, the lower one under the
 // detail panel.
@@ -375,7 +369,7 @@ void TFormSubtitleList::UstawPanele() {
     const int row = selectedRow();
     if (row < 0) {
         ImageCover->hide();
-        lTitle->setText(forDisplay(road.messages.Message(MessageTitle)));
+        lTitle->setText(withPlainLineBreaks(road.messages.Message(MessageKey::Title)));
         for (QLabel *value : {lYear, lTime, lRes, lGenre, lRating, lVotes, lWstawil})
             value->setText(QStringLiteral("-"));
     }
@@ -401,20 +395,16 @@ void TFormSubtitleList::MakeHint() {
         else if (state > Searching)
             ++downloaded;
     }
-    road.desktop.setTrayHint(QStringLiteral("Tessmark:\n") + road.messages.Message(MessageInLine) +
-                             QLatin1Char(' ') + QString::number(inLine) + QLatin1Char('\n') +
-                             road.messages.Message(MessageDownloaded) + QLatin1Char(' ') +
+    road.desktop.setTrayHint(QStringLiteral("Tessmark:\n") +
+                             road.messages.Message(MessageKey::InLine) + QLatin1Char(' ') +
+                             QString::number(inLine) + QLatin1Char('\n') +
+                             road.messages.Message(MessageKey::Downloaded) + QLatin1Char(' ') +
                              QString::number(downloaded));
 }
 
 void TFormSubtitleList::BrowseURL(const QString &address) {
     // Nothing is said when no browser opens it.
     road.desktop.openUrl(address);
-}
-
-void TFormSubtitleList::ShowBrakNapisow() {
-    road.desktop.showBalloon(BalloonTitle, road.messages.Message(MessageNotFound),
-                             Desktop::BalloonIcon::Information, BalloonMilliseconds);
 }
 
 void TFormSubtitleList::showApplication() {
@@ -579,8 +569,9 @@ void TFormSubtitleList::closeEvent(QCloseEvent *event) {
     }
     hideApplication();
     if (++hidesToTray == 1)
-        road.desktop.showBalloon(BalloonTitle, road.messages.Message(MessageStillWorking),
-                                 Desktop::BalloonIcon::Information, BalloonMilliseconds);
+        road.desktop.showBalloon(Desktop::balloonTitle(),
+                                 road.messages.Message(MessageKey::StillWorking),
+                                 Desktop::BalloonIcon::Information, Desktop::BalloonMilliseconds);
 }
 
 void TFormSubtitleList::endProgram(QCloseEvent *event) {

@@ -59,8 +59,6 @@ public:
     void MakeHint();
     // Opens a web address in the person's browser.
     void BrowseURL(const QString &address);
-    // The balloon that says no subtitles were found.
-    void ShowBrakNapisow();
 
     // Shows, restores and brings the window forward.
     void showApplication();
