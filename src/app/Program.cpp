@@ -13,7 +13,6 @@
 #include "ui/UnitSetup.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 namespace {
 
@@ -35,10 +34,10 @@ Program::Program(SettingsStore &store, SingleInstance &instance, const QString &
     , road(std::make_unique<Downloader>(*desktop, Downloader::defaultPlaces())) {
     language =
         std::make_unique<InterfaceLanguage>(Folders::languageFolder(), road->messages, settings);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tessmark ") +
-                                               QLatin1String(ServiceRequests::VersionText));
-
     mainWindow = std::make_unique<TFormSubtitleList>(*road, *desktop, *language);
+    // The caption, and no application display name: Qt would append that to every title.
+    mainWindow->setWindowTitle(QStringLiteral("Tessmark ") +
+                               QLatin1String(ServiceRequests::VersionText));
     road->loadCatalogue();
     mainWindow->UstawPanele();
     setup = std::make_unique<TFormSetup>(*road, *language, settings, *desktop,

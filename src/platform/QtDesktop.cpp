@@ -14,10 +14,6 @@
 
 namespace {
 
-QString applicationTitle() {
-    return QApplication::applicationDisplayName();
-}
-
 QSystemTrayIcon::MessageIcon trayIconKind(Desktop::BalloonIcon icon) {
     switch (icon) {
     case Desktop::BalloonIcon::Information:
@@ -38,19 +34,23 @@ void notify(const QString &title, const QString &text, int timeoutMs) {
         QStringLiteral("org.freedesktop.Notifications"),
         QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    call << applicationTitle() << 0U << QStringLiteral("tessmark") << title << text << QStringList()
-         << QVariantMap() << timeoutMs;
+    call << QApplication::applicationName() << 0U << QStringLiteral("tessmark") << title << text
+         << QStringList() << QVariantMap() << timeoutMs;
     QDBusConnection::sessionBus().asyncCall(call);
 }
 
 } // namespace
 
+QString QtDesktop::dialogTitle() const {
+    return mainWindow ? mainWindow->windowTitle() : QApplication::applicationName();
+}
+
 void QtDesktop::showMessage(const QString &text) {
-    QMessageBox::information(mainWindow, applicationTitle(), withPlainLineBreaks(text));
+    QMessageBox::information(mainWindow, dialogTitle(), withPlainLineBreaks(text));
 }
 
 bool QtDesktop::askYesNo(const QString &question) {
-    return QMessageBox::question(mainWindow, applicationTitle(), withPlainLineBreaks(question),
+    return QMessageBox::question(mainWindow, dialogTitle(), withPlainLineBreaks(question),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -28,6 +28,9 @@ public:
     void setBusyCursor(bool busy) override;
 
 private:
+    // Message boxes carry the main window's caption, the program's title.
+    QString dialogTitle() const;
+
     QPointer<QWidget> mainWindow;
     QPointer<QSystemTrayIcon> trayIcon;
 };

@@ -63,8 +63,7 @@ bool SearchRun::languageChosen() {
     if (!parts.subtitleLanguage().isEmpty())
         return true;
     if (!toldToChooseLanguage)
-        parts.desktop.showMessage(
-            QStringLiteral("Choose the language of your subtitles in the settings first."));
+        parts.desktop.showMessage(parts.messages.Message(MessageKey::ChooseSubtitleLanguage));
     toldToChooseLanguage = true;
     return false;
 }

@@ -31,6 +31,7 @@ constexpr std::array<const char *, MessageTable::Count> BuiltInTexts = {
     "Vintrella: Detect Language Error!",
     "Vintrella: Error - please send on 1st CD",
     "Vintrella: Subtitles sent!",
+    "Choose the language of your subtitles in the settings first.",
 };
 
 bool isKey(int key) {

@@ -32,14 +32,15 @@ enum : int {
     DetectLanguageError = 23,
     SendFirstCd = 24,
     SubtitlesSent = 25,
+    ChooseSubtitleLanguage = 26,
 };
 } // namespace MessageKey
 
-// The 26 numbered texts the program shows in message boxes, questions, balloons and the tray
+// The 27 numbered texts the program shows in message boxes, questions, balloons and the tray
 // hint. Each starts as its built-in English text; a language file replaces them.
 class MessageTable {
 public:
-    static constexpr int Count = 26;
+    static constexpr int Count = 27;
 
     MessageTable() { resetToBuiltIn(); }
 
@@ -47,7 +48,7 @@ public:
     void resetToBuiltIn();
     void setMessage(int key, const QString &text);
 
-    // The current text of entry key (0 to 25).
+    // The current text of entry key (0 to 26).
     QString Message(int key) const;
 
 private:

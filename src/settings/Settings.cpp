@@ -109,6 +109,10 @@ void SettingsStore::save(const Settings &values) {
     // read back at the next start, where the empty code lets the system language choose again.
     if (!values.LangSubtitle.isEmpty() || !store->contains(LangSubtitleKey))
         store->setValue(LangSubtitleKey, values.LangSubtitle);
+    // Applying a language before the first save writes nothing (below): the first save must
+    // carry it, or a new profile forgets the language chosen in the dialog.
+    if (!values.Lang.isEmpty())
+        store->setValue(LangKey, values.Lang);
     store->sync();
 }
 

@@ -44,7 +44,7 @@ public:
     // Never creates the store.
     void load(Settings &into, const QString &programFolder);
     // When the settings dialog closes: creates the store and writes winstart, userLogin,
-    // userPassword (scrambled), lastDirectory and LangSubtitle. Lang is not written here.
+    // userPassword (scrambled), lastDirectory and LangSubtitle, and Lang when it is not empty.
     void save(const Settings &values);
     // After every application of an interface language: writes "Lang" when the store exists.
     void storeLanguage(const QString &name);

@@ -101,6 +101,8 @@ void InterfaceLanguage::ApplyLanguage(const QString &requested) {
         if (window)
             TranslateWindow(window, prefix, file);
     setTitles();
+    if (appliedAction)
+        appliedAction();
 }
 
 void InterfaceLanguage::fillLanguageList() {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class MessageTable;
 class SettingsStore;
@@ -34,6 +35,9 @@ public:
     void setPopupWindow(QWidget *popup) { popupWindow = popup; }
     void setSettingsWindow(QWidget *dialog) { settingsWindow = dialog; }
     void setLoginWindow(QWidget *login) { loginWindow = login; }
+    // Runs after every application, when the windows carry the file's texts: a window puts
+    // back what the file's captions replaced (the details of the selected movie, say).
+    void setAppliedAction(std::function<void()> action) { appliedAction = std::move(action); }
 
     void ApplyLanguage(const QString &name);
 
@@ -66,6 +70,7 @@ private:
     QPointer<QWidget> popupWindow;
     QPointer<QWidget> settingsWindow;
     QPointer<QWidget> loginWindow;
+    std::function<void()> appliedAction;
     QString movieDialogFilter;
     QString subtitleDialogFilter;
 };

@@ -143,6 +143,10 @@ TFormSubtitleList::TFormSubtitleList(Downloader &downloader, QtDesktop *desktop,
         control->setToolTipDuration(HintMilliseconds);
     placeLowerArea();
     connectRoad();
+    language.setAppliedAction([window = QPointer<TFormSubtitleList>(this)] {
+        if (window)
+            window->refillDetails();
+    });
 
     if (desktop) {
         desktop->setMainWindow(this);
@@ -433,6 +437,27 @@ void TFormSubtitleList::TrayIconClick() {
 
 void TFormSubtitleList::ListViewSelectItem(int row) {
     const TOneFile &entry = road.list.GetData(row);
+    showDetails(entry);
+
+    // The fetch lets events run: the selection may move on (and fill the panel again) meanwhile.
+    const quint64 fill = ++panelFill;
+    const CoverPicture::Cover cover = CoverPicture::GetCover(entry, road.places.tempFolder);
+    if (fill != panelFill)
+        return;
+    if (cover.kind == CoverPicture::Cover::Failed && !Waiting::isQuitting())
+        road.desktop.showMessage(cover.error);
+    CoverPicture::showCover(*ImageCover, cover);
+}
+
+void TFormSubtitleList::refillDetails() {
+    const int row = selectedRow();
+    if (row >= 0)
+        showDetails(road.list.GetData(row));
+    else
+        UstawPanele();
+}
+
+void TFormSubtitleList::showDetails(const TOneFile &entry) {
     const QString title = entry.Title.left(TitleLength);
     lTitle->setText(title);
     lTitle->setToolTip(title);
@@ -443,15 +468,6 @@ void TFormSubtitleList::ListViewSelectItem(int row) {
     lRating->setText(entry.ImdbRating);
     lVotes->setText(entry.ImdbVotes);
     lWstawil->setText(entry.User);
-
-    // The fetch lets events run: the selection may move on (and fill the panel again) meanwhile.
-    const quint64 fill = ++panelFill;
-    const CoverPicture::Cover cover = CoverPicture::GetCover(entry, road.places.tempFolder);
-    if (fill != panelFill)
-        return;
-    if (cover.kind == CoverPicture::Cover::Failed && !Waiting::isQuitting())
-        road.desktop.showMessage(cover.error);
-    CoverPicture::showCover(*ImageCover, cover);
 }
 
 void TFormSubtitleList::btnLoadMovieClick() {

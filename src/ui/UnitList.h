@@ -20,6 +20,7 @@ class QMenu;
 class QPushButton;
 class QSystemTrayIcon;
 class QtDesktop;
+struct TOneFile;
 
 // Qt's name filters from a filter in the "Name|patterns|Name|patterns" form, patterns separated
 // by ";": "Movies|*.avi;*.mkv|All files|*.*" gives "Movies (*.avi *.mkv)" and "All files (*)".
@@ -97,6 +98,10 @@ private:
     void placeLowerArea();
 
     void ListViewSelectItem(int row);
+    // The detail panel's texts for entry.
+    void showDetails(const TOneFile &entry);
+    // After a language is applied: the panel's value labels hold the file's captions again.
+    void refillDetails();
     void btnLoadMovieClick();
     void btnLoadDirClick();
     void BtnRemoveSelectedClick();

@@ -167,6 +167,7 @@ void TFormSetup::saveSettings() {
     values.userPassword = ePass->text();
     values.lastDirectory = road.intake.lastDirectory();
     values.LangSubtitle = SubtitleLanguages::twoLetterCode(cSubLanguage->currentIndex());
+    values.Lang = language.current();
     store.save(values);
 }
 

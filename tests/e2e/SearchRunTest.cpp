@@ -207,11 +207,14 @@ TEST_F(SearchRunTest, WithoutASubtitleLanguageNothingIsSearched) {
     startRoad();
     add(movieFile(QStringLiteral("Any.avi")));
     road->setSubtitleLanguage(-1);
+    EXPECT_EQ(road->messages.Message(MessageKey::ChooseSubtitleLanguage),
+              QStringLiteral("Choose the language of your subtitles in the settings first."));
+    // The notice speaks the interface language.
+    road->messages.setMessage(MessageKey::ChooseSubtitleLanguage,
+                              QStringLiteral("Najpierw wybierz język napisów."));
     EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
     EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
-    EXPECT_EQ(desktop.messages(),
-              QStringList{
-                  QStringLiteral("Choose the language of your subtitles in the settings first.")});
+    EXPECT_EQ(desktop.messages(), QStringList{QStringLiteral("Najpierw wybierz język napisów.")});
     EXPECT_EQ(service.requests().size(), 0);
 }
 

@@ -84,7 +84,7 @@ struct Stage {
                                                 folder.path() + QLatin1Char('/'),
                                                 QStringLiteral("127.0.0.1:9/xml-rpc")}};
     SettingsStore settings{folder.path() + QStringLiteral("/Tessmark.conf")};
-    InterfaceLanguage language{folder.path(), road.messages, settings};
+    InterfaceLanguage language{folder.path() + QLatin1Char('/'), road.messages, settings};
     TFormSubtitleList window{road, language};
 
     Stage() { road.TimerCheck.stop(); }
@@ -200,6 +200,7 @@ private slots:
     void enablingRules_data();
     void enablingRules();
     void detailPanel();
+    void detailPanelKeptAcrossALanguageSwitch();
     void hint_data();
     void hint();
     void closeRules_data();
@@ -348,6 +349,28 @@ void MainWindowTest::detailPanel() {
     stage.road.messages.setMessage(5, QStringLiteral("Titel:"));
     stage.select(-1);
     QCOMPARE(stage.text("lTitle")->text(), QStringLiteral("Titel:"));
+    QCOMPARE(stage.text("lYear")->text(), QStringLiteral("-"));
+}
+
+void MainWindowTest::detailPanelKeptAcrossALanguageSwitch() {
+    Stage stage;
+    QFile file(stage.folder.filePath(QStringLiteral("Deutsch.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Panel_Label]\nlTitle=---\nlYear=---\nlRating=---\nllyear=Jahr:\n");
+    file.close();
+    stage.language.addWindow(QStringLiteral("Panel"), &stage.window);
+    const int row = stage.add({Downloaded, {}, false, {}}, QStringLiteral("Quiet Harbour Lights"));
+    stage.road.list.GetData(row).Year = QStringLiteral("2031");
+
+    stage.select(row);
+    stage.language.ApplyLanguage(QStringLiteral("Deutsch"));
+    QCOMPARE(stage.text("llyear")->text(), QStringLiteral("Jahr:"));
+    QCOMPARE(stage.text("lTitle")->text(), QStringLiteral("Quiet Harbour Lights"));
+    QCOMPARE(stage.text("lYear")->text(), QStringLiteral("2031"));
+    QCOMPARE(stage.text("lRating")->text(), QString());
+
+    stage.select(-1);
+    stage.language.ApplyLanguage(QStringLiteral("Deutsch"));
     QCOMPARE(stage.text("lYear")->text(), QStringLiteral("-"));
 }
 

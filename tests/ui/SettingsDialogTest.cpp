@@ -297,6 +297,26 @@ private slots:
         QCOMPARE(stored(QStringLiteral("Lang")).toString(), QStringLiteral("English"));
     }
 
+    void languageChosenOnANewProfileSurvivesARestart() {
+        writeLanguage(QStringLiteral("English"), "[Setup_Button]\nbtnOK=OK\n");
+        writeLanguage(QStringLiteral("Polski"), "[Setup_Button]\nbtnOK=Dobrze\n");
+        {
+            Run run(folder->path());
+            run.start();
+            QVERIFY(!run.store.exists());
+            run.setup.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&run.setup));
+            run.setup.cLanguage->setFocus();
+            QTest::keyClick(run.setup.cLanguage, Qt::Key_Down); // English -> Polski
+            QCOMPARE(run.setup.cLanguage->currentText(), QStringLiteral("Polski"));
+            QTest::mouseClick(run.setup.btnOK, Qt::LeftButton);
+        }
+        Run next(folder->path());
+        next.start();
+        QCOMPARE(next.language.current(), QStringLiteral("Polski"));
+        QCOMPARE(next.setup.btnOK->text(), QStringLiteral("Dobrze"));
+    }
+
     void loginDialogPutsTheAccountIntoTheSettings_data() {
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("user");
