@@ -19,6 +19,8 @@ const QByteArray Call = "<?xml version=\"1.0\"?><methodCall><methodName>LogIn</m
                         "<param><value><string>Tessmark v1.3</string></value></param>"
                         "</params></methodCall>";
 
+constexpr qint64 DownloadLimit = 8 * 1024 * 1024;
+
 class HttpClientTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -99,9 +101,9 @@ TEST_F(HttpClientTest, ABusyClientRefusesAndTheDownloadGoesOn) {
     TestFolder folder;
     const QString package = folder.path(QStringLiteral("package.zip"));
     const QString link = service.address() + QStringLiteral("/files/package.zip");
-    ASSERT_TRUE(client.startDownload(link, package));
+    ASSERT_TRUE(client.startDownload(link, package, DownloadLimit));
     EXPECT_EQ(client.url(), link);
-    EXPECT_FALSE(client.startDownload(link, package));
+    EXPECT_FALSE(client.startDownload(link, package, DownloadLimit));
 
     const HttpClient::Reply refused = client.post(Call, "text/xml");
     EXPECT_FALSE(refused.ok);
@@ -122,7 +124,8 @@ TEST_F(HttpClientTest, AnAbortedDownloadNeverWritesAgain) {
                                   {QStringLiteral("prefix"), QStringLiteral("/files/")}}}});
     TestFolder folder;
     const QString target = folder.path(QStringLiteral("big.bin"));
-    ASSERT_TRUE(client.startDownload(service.address() + QStringLiteral("/files/big.bin"), target));
+    ASSERT_TRUE(client.startDownload(service.address() + QStringLiteral("/files/big.bin"), target,
+                                     DownloadLimit));
     client.abort();
     EXPECT_FALSE(client.isBusy());
     EXPECT_EQ(client.statusCode(), 0);
