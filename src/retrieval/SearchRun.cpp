@@ -162,7 +162,7 @@ int SearchRun::CheckSub(int row) {
 
 bool SearchRun::downloadPackage(const QString &link, const QString &package) {
     // A link that cannot even be started counts as a failed download.
-    if (!parts.HCService.startDownload(link, package)) {
+    if (!parts.HCService.startDownload(link, package, PackageLimits::MaxDownload)) {
         parts.HCService.setUrl(parts.serviceUrl);
         return false;
     }

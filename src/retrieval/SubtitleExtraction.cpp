@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 #include <zip.h>
 
 namespace {
@@ -16,10 +17,8 @@ namespace {
 // such as ".s" or ".ss" are taken too.
 const QLatin1String SubtitleExtensions(".txt.sub.srt.ssa.smi.ass");
 
-// Packages come from the network: bound what a hostile one can make us do. Real subtitle
-// packages hold a handful of entries of a few hundred kilobytes.
+// Bounds the entries looked at; the limits on what is written are in PackageLimits.
 constexpr zip_int64_t MaxEntries = 10'000;
-constexpr qint64 MaxSubtitleSize = 32 * 1024 * 1024;
 constexpr qsizetype ReadChunk = 64 * 1024;
 
 struct ArchiveCloser {
@@ -30,6 +29,16 @@ struct EntryCloser {
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
+// A subtitle read in full into a temporary file beside its target, not yet put in place.
+using Pending = std::unique_ptr<QSaveFile>;
+
+// What the subtitles of one package may still take, counted as they come out of the package,
+// not as its headers say. Once a limit is passed the whole package is refused.
+struct Budget {
+    int files = PackageLimits::MaxSubtitleFiles;
+    qint64 bytes = PackageLimits::MaxWritten;
+    bool spent = false;
+};
 
 // Extensions are compared with ASCII letters lower-cased, and nothing else.
 QString asciiLower(QString text) {
@@ -60,46 +69,65 @@ QString targetName(const QString &entryName) {
     return hasControl ? QString() : name;
 }
 
-// Writes one entry to target through a temporary file in the same folder, renamed over target
-// only once the whole entry has been read and checked: a damaged or oversized entry leaves
-// whatever was at target before.
-bool writeEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &stat, const QString &target) {
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > static_cast<zip_uint64_t>(MaxSubtitleSize))
-        return false;
+// Copies the entry's data into file. The size in the entry's headers can lie, and libzip does
+// not hold the data to it (it checks only the CRC, after the last byte): count what actually
+// comes out.
+bool copyEntry(zip_file_t *entry, QSaveFile &file, Budget &budget) {
+    QByteArray buffer(ReadChunk, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t read =
+            zip_fread(entry, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+        if (read < 0)
+            return false; // inflate or CRC error; the temporary file goes with `file`
+        if (read == 0)
+            return true;
+        total += read;
+        budget.bytes -= read;
+        if (budget.bytes < 0) {
+            budget.spent = true;
+            return false;
+        }
+        if (total > PackageLimits::MaxSubtitleSize || file.write(buffer.constData(), read) != read)
+            return false;
+    }
+}
+
+// Reads one entry into a temporary file in target's folder; nothing when the entry is damaged,
+// oversized or cannot be written.
+Pending readEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &stat, const QString &target,
+                  Budget &budget) {
+    if ((stat.valid & ZIP_STAT_SIZE) &&
+        stat.size > static_cast<zip_uint64_t>(PackageLimits::MaxSubtitleSize))
+        return {};
     const Entry entry(zip_fopen_index(archive, index, 0));
     if (!entry)
-        return false; // encrypted, or a compression method libzip cannot read
+        return {}; // encrypted, or a compression method libzip cannot read
 
     // A symbolic link of that name (say, one that came with a torrent) would have QSaveFile
     // write wherever it points: replace the link itself, as any other file of that name.
     if (QFileInfo(target).isSymLink() && !QFile::remove(target))
-        return false;
+        return {};
 
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray buffer(ReadChunk, Qt::Uninitialized);
-    qint64 total = 0;
-    for (;;) {
-        // The size in the entry's headers can lie, and libzip does not hold the data to it
-        // (it checks only the CRC, after the last byte): count what actually comes out.
-        const zip_int64_t read =
-            zip_fread(entry.get(), buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
-        if (read < 0)
-            return false; // inflate or CRC error; the temporary file goes with `file`
-        if (read == 0)
-            break;
-        total += read;
-        if (total > MaxSubtitleSize || file.write(buffer.constData(), read) != read)
-            return false;
-    }
+    auto file = std::make_unique<QSaveFile>(target);
+    if (!file->open(QIODevice::WriteOnly) || !copyEntry(entry.get(), *file, budget))
+        return {};
     // Flush first, so that no later write moves the time again; the rename keeps it.
-    if (!file.flush())
-        return false;
+    if (!file->flush())
+        return {};
     if (stat.valid & ZIP_STAT_MTIME)
-        file.setFileTime(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(stat.mtime)),
-                         QFileDevice::FileModificationTime);
-    return file.commit();
+        file->setFileTime(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(stat.mtime)),
+                          QFileDevice::FileModificationTime);
+    return file;
+}
+
+// Puts the read subtitles in place, in the package's order, so that a later entry of the same
+// name wins. True when at least one arrived.
+bool commitAll(const std::vector<Pending> &pending) {
+    bool placed = false;
+    for (const Pending &file : pending)
+        placed = file->commit() || placed;
+    return placed;
 }
 
 } // namespace
@@ -112,7 +140,10 @@ bool ExtractSubtitles(const QString &packageFile, const QString &movieFileName) 
 
     const QString folder = movieFileName.left(movieFileName.lastIndexOf(u'/') + 1);
     const zip_int64_t entries = std::min(zip_get_num_entries(archive.get(), 0), MaxEntries);
-    bool placed = false;
+    // Every subtitle is read in full before any is put in place: a package refused halfway
+    // leaves the movie's folder as it was.
+    std::vector<Pending> pending;
+    Budget budget;
     for (zip_int64_t i = 0; i < entries; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t stat;
@@ -127,8 +158,12 @@ bool ExtractSubtitles(const QString &packageFile, const QString &movieFileName) 
         const QString name = targetName(entryName);
         if (name.isEmpty())
             continue;
-        if (writeEntry(archive.get(), index, stat, folder + name))
-            placed = true;
+        if (--budget.files < 0)
+            return false;
+        if (Pending file = readEntry(archive.get(), index, stat, folder + name, budget))
+            pending.push_back(std::move(file));
+        if (budget.spent)
+            return false;
     }
-    return placed;
+    return commitAll(pending);
 }

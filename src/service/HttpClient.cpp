@@ -36,7 +36,7 @@ void HttpClient::setUrl(const QString &url) {
     address = url;
 }
 
-bool HttpClient::begin(const QString &url, Mode kind, Reply &refusal) {
+bool HttpClient::begin(const QString &url, Mode kind, qint64 limit, Reply &refusal) {
     if (busy) {
         refusal.error = QStringLiteral("HTTP component ") + clientName + QStringLiteral(" is busy");
         return false;
@@ -57,6 +57,7 @@ bool HttpClient::begin(const QString &url, Mode kind, Reply &refusal) {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(inactivityLimit));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(inactivityLimit));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeLimit));
     if (!caBundle.isEmpty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, caBundle.toUtf8().constData());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::receive);
@@ -66,6 +67,9 @@ bool HttpClient::begin(const QString &url, Mode kind, Reply &refusal) {
     headers = curl_slist_append(headers, "Expect:");
 
     mode = kind;
+    sizeLimit = limit;
+    receivedBytes = 0;
+    tooLarge = false;
     received.clear();
     lastStatus = 0;
     outcome = Reply{};
@@ -75,11 +79,13 @@ bool HttpClient::begin(const QString &url, Mode kind, Reply &refusal) {
 
 HttpClient::Reply HttpClient::post(const QByteArray &body, const QByteArray &contentType) {
     Reply refusal;
-    if (!begin(address, Mode::Memory, refusal))
+    if (!begin(address, Mode::Memory, answerLimit, refusal))
         return refusal;
     requestBody = body;
     headers = curl_slist_append(headers, QByteArray("Content-Type: " + contentType).constData());
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    // curl would turn the post into a bodiless GET after a 301, 302 or 303.
+    curl_easy_setopt(easy, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, requestBody.constData());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(requestBody.size()));
@@ -88,19 +94,19 @@ HttpClient::Reply HttpClient::post(const QByteArray &body, const QByteArray &con
 
 HttpClient::Reply HttpClient::get(const QString &url) {
     Reply refusal;
-    if (!begin(url, Mode::Memory, refusal))
+    if (!begin(url, Mode::Memory, answerLimit, refusal))
         return refusal;
     return waitForReply();
 }
 
-bool HttpClient::startDownload(const QString &url, const QString &file) {
+bool HttpClient::startDownload(const QString &url, const QString &file, qint64 limit) {
     if (busy || url.isEmpty())
         return false;
     download.setFileName(file);
     if (!download.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     Reply refusal;
-    begin(url, Mode::File, refusal);
+    begin(url, Mode::File, limit, refusal);
     address = url;
     run();
     return true;
@@ -131,17 +137,22 @@ void HttpClient::finish(CURLcode result) {
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     const char *effective = nullptr;
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
-    lastStatus = static_cast<int>(status);
+    // An answer cut short by one of our limits is refused as a whole, whatever its status said.
+    const bool limitPassed = tooLarge || result == CURLE_OPERATION_TIMEDOUT;
+    lastStatus = limitPassed ? 0 : static_cast<int>(status);
     outcome.status = lastStatus;
     outcome.finalUrl = QString::fromUtf8(effective);
-    if (result == CURLE_OPERATION_TIMEDOUT)
+    if (tooLarge)
+        outcome.error = QStringLiteral("Answer too large");
+    else if (result == CURLE_OPERATION_TIMEDOUT)
         outcome.error = QStringLiteral("Request aborted on timeout");
     else if (result != CURLE_OK)
         outcome.error = QString::fromUtf8(curl_easy_strerror(result));
     else if (isFailureStatus(lastStatus))
         outcome.error = QStringLiteral("HTTP status %1").arg(lastStatus);
     outcome.ok = outcome.error.isEmpty();
-    outcome.body = std::move(received);
+    if (!limitPassed)
+        outcome.body = std::move(received);
     received.clear();
     download.close();
     busy = false;
@@ -163,6 +174,11 @@ void HttpClient::abort() {
 size_t HttpClient::receive(char *data, size_t size, size_t count, void *self) {
     auto *client = static_cast<HttpClient *>(self);
     const auto length = static_cast<qint64>(size * count);
+    client->receivedBytes += length;
+    if (client->receivedBytes > client->sizeLimit) {
+        client->tooLarge = true;
+        return 0; // curl ends the transfer with a write error
+    }
     if (client->mode == Mode::File)
         return client->download.write(data, length) == length ? size * count : 0;
     client->received.append(data, length);

@@ -8,10 +8,15 @@
 #include <memory>
 
 // One HTTP client with the program's fixed settings: HTTP/1.0 request line, the Accept header,
-// at most 5 redirects, IPv4 only, no proxy, no compression, and a request that sees no network
-// activity for the inactivity limit (30 s) fails. "https" addresses use TLS with the
-// certificates of the system's store. A client carries one request at a time: a second one
-// while it is busy is refused at once and leaves the running one alone.
+// at most 5 redirects (a post stays a post with its body across them), IPv4 only, no proxy, no
+// compression, and a request that sees no network activity for the inactivity limit (30 s)
+// fails. "https" addresses use TLS with the certificates of the system's store. A client carries
+// one request at a time: a second one while it is busy is refused at once and leaves the
+// running one alone.
+//
+// What a peer can make a client hold or write is bounded: an answer larger than the client's
+// answer limit (or a download larger than its own limit) and a request that runs longer than
+// the time limit are stopped at once and fail, whatever was received so far.
 //
 // post() and get() wait for their answer while the program's events keep running; a download
 // into a file runs in the background and is watched with isBusy().
@@ -27,6 +32,8 @@ public:
     };
 
     static constexpr int DefaultInactivityLimitSeconds = 30;
+    static constexpr int DefaultTimeLimitSeconds = 120;
+    static constexpr qint64 DefaultAnswerLimit = 1024 * 1024;
     static constexpr long MaxRedirects = 5;
 
     HttpClient(QString name, QByteArray userAgent, QObject *parent = nullptr);
@@ -37,6 +44,10 @@ public:
     // An address without a scheme means http.
     void setUrl(const QString &url);
     void setInactivityLimit(int seconds) { inactivityLimit = seconds; }
+    // The longest a whole request may take, redirects and all.
+    void setTimeLimit(int seconds) { timeLimit = seconds; }
+    // The most bytes an answer of post() or get() may have.
+    void setAnswerLimit(qint64 bytes) { answerLimit = bytes; }
     // Replaces the system's certificate store, for a private service with its own authority.
     void setCertificateAuthorities(const QString &bundleFile) { caBundle = bundleFile; }
 
@@ -46,10 +57,11 @@ public:
     // Fetches an address into memory and waits for it; the caller judges the status.
     Reply get(const QString &url);
 
-    // Starts fetching url into file in the background; false when the client is busy or the
-    // file cannot be created. The outcome is statusCode() once isBusy() is false. The file is
-    // closed when the transfer ends or is aborted, and never written afterwards.
-    bool startDownload(const QString &url, const QString &file);
+    // Starts fetching url into file, at most sizeLimit bytes, in the background; false when the
+    // client is busy or the file cannot be created. The outcome is statusCode() once isBusy() is
+    // false; a transfer stopped by a limit has none (0). The file is closed when the transfer
+    // ends or is aborted, and never written afterwards.
+    bool startDownload(const QString &url, const QString &file, qint64 sizeLimit);
     bool isBusy() const { return busy; }
     int statusCode() const { return lastStatus; }
 
@@ -58,7 +70,7 @@ public:
 
 private:
     enum class Mode { Memory, File };
-    bool begin(const QString &url, Mode mode, Reply &refusal);
+    bool begin(const QString &url, Mode mode, qint64 limit, Reply &refusal);
     void run();
     Reply waitForReply();
     void finish(CURLcode result);
@@ -69,11 +81,16 @@ private:
     QString address;
     QString caBundle;
     int inactivityLimit = DefaultInactivityLimitSeconds;
+    int timeLimit = DefaultTimeLimitSeconds;
+    qint64 answerLimit = DefaultAnswerLimit;
 
     CURL *easy;
     curl_slist *headers = nullptr;
     QByteArray requestBody;
     QByteArray received;
+    qint64 receivedBytes = 0;
+    qint64 sizeLimit = 0; // of the request in progress
+    bool tooLarge = false;
     QFile download;
     Mode mode = Mode::Memory;
     bool busy = false;

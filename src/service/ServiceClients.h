@@ -9,6 +9,16 @@
 // update answer and HCUpgrade for the installer. The two service clients hold the service
 // endpoint from creation.
 struct ServiceClients {
+    // The largest answer each kind of request may bring; anything larger fails. An honest
+    // search answer of a thousand results takes under 2 MiB of XML; the update answer is a few
+    // short lines; cover pictures are posters of some hundred kilobytes.
+    static constexpr qint64 MaxXmlRpcAnswer = 8 * 1024 * 1024;
+    static constexpr qint64 MaxUpdateAnswer = 64 * 1024;
+    static constexpr qint64 MaxCover = 4 * 1024 * 1024;
+    static constexpr qint64 MaxInstaller = 64 * 1024 * 1024;
+    // The installer is the one large transfer; every other request has the client's default.
+    static constexpr int InstallerTimeLimitSeconds = 600;
+
     explicit ServiceClients(const QString &serviceUrl);
 
     HttpClient HCService{QStringLiteral("HCService"), "Vintrella"};

@@ -1,6 +1,7 @@
 #include "e2e/RoadFixture.h"
 #include "platform/Waiting.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -149,6 +150,55 @@ TEST_F(SearchRunTest, AResultWithoutUploaderTakesTheNextOnesAndAFailedDownloadEn
     // The failed download (404) ended the movie: the second result was not tried, no log-out.
     EXPECT_EQ(service.requestCount(QStringLiteral("/files/missing.zip")), 1);
     EXPECT_FALSE(service.rpcMethods().contains(QStringLiteral("LogOut")));
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
+}
+
+// The first result's package asks too much of the movie's folder: it is refused whole and the
+// next result is tried.
+class HostilePackage : public RoadFixture, public testing::WithParamInterface<const char *> {};
+
+TEST_P(HostilePackage, IsRefusedAndTheNextResultTried) {
+    const QString path = movieFile(QStringLiteral("Ronin.mkv"));
+    knowMovie(path, QStringLiteral("0122690"),
+              {{QStringLiteral("a-First.srt"), subtitleText},
+               {QStringLiteral("b-Second.srt"), subtitleText}});
+    startRoad();
+    add(path);
+    service.control({{QStringLiteral("package"),
+                      QJsonObject{{QStringLiteral("mode"), QLatin1String(GetParam())},
+                                  {QStringLiteral("times"), 1}}}});
+
+    EXPECT_EQ(runFromButton(), SearchRun::Placed);
+    EXPECT_EQ(downloads(), 2);
+    EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("b-Second.srt"), QStringLiteral("Ronin.mkv")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SearchRunTest, HostilePackage, testing::Values("overlapping", "many-entries"),
+    [](const testing::TestParamInfo<const char *> &param) {
+        return QString::fromLatin1(param.param).remove(QLatin1Char('-')).toStdString();
+    });
+
+// A package larger than allowed is a failed download: the movie's search ends and the run goes
+// on with the next movie.
+TEST_F(SearchRunTest, AnOversizedPackageEndsOnlyItsMovie) {
+    const QString first = movieFile(QStringLiteral("First.avi"));
+    const QString second = movieFile(QStringLiteral("Second.avi"));
+    knowMovie(first, QStringLiteral("0000001"), {{QStringLiteral("First.srt"), subtitleText}});
+    knowMovie(second, QStringLiteral("0000002"), {{QStringLiteral("Second.srt"), subtitleText}});
+    startRoad();
+    add(first);
+    add(second);
+    service.control({{QStringLiteral("package"),
+                      QJsonObject{{QStringLiteral("mode"), QStringLiteral("oversized")},
+                                  {QStringLiteral("times"), 1}}}});
+
+    EXPECT_EQ(runFromButton(), SearchRun::Placed);
+    EXPECT_EQ(road->list.GetData(0).State, New);
+    EXPECT_EQ(road->list.GetData(1).State, Downloaded);
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("First.srt"))));
+    EXPECT_EQ(folder.readFile(QStringLiteral("Second.srt")), subtitleText);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
 }
 

@@ -129,6 +129,24 @@ void PrintTo(const PackageCase &c, std::ostream *out) {
 
 const QByteArray Subtitle = "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n";
 
+// Small subtitle entries of distinct names, count of them.
+std::vector<Entry> numbered(int count) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back({QStringLiteral("Part-%1.srt").arg(i, 2, 10, QLatin1Char('0')).toUtf8(),
+                           QByteArray::number(i)});
+    return entries;
+}
+
+Files filesOf(const std::vector<Entry> &entries) {
+    Files files;
+    for (const Entry &entry : entries)
+        files[QString::fromUtf8(entry.name)] = entry.data;
+    return files;
+}
+
+const QByteArray HalfTheTotal(PackageLimits::MaxWritten / 2, '\0');
+
 std::vector<PackageCase> packageCases() {
     return {
         {"OnlyTheSubtitleOfTwo",
@@ -209,6 +227,27 @@ std::vector<PackageCase> packageCases() {
          true,
          {{QStringLiteral("Fine.srt"), "ok"}},
          Damage::UnderstateSize},
+        // A package past a limit is refused whole: none of its subtitles is placed.
+        {"AsManySubtitleFilesAsAllowed",
+         numbered(PackageLimits::MaxSubtitleFiles),
+         {},
+         true,
+         filesOf(numbered(PackageLimits::MaxSubtitleFiles))},
+        {"OneSubtitleFileTooMany",
+         numbered(PackageLimits::MaxSubtitleFiles + 1),
+         {{QStringLiteral("Part-00.srt"), "mine"}},
+         false,
+         {{QStringLiteral("Part-00.srt"), "mine"}}},
+        {"AsManyBytesAsAllowed",
+         {{"A.srt", HalfTheTotal}, {"B.srt", HalfTheTotal}},
+         {},
+         true,
+         {{QStringLiteral("A.srt"), HalfTheTotal}, {QStringLiteral("B.srt"), HalfTheTotal}}},
+        {"OneByteTooMany",
+         {{"A.srt", HalfTheTotal}, {"B.srt", HalfTheTotal}, {"C.srt", "x"}},
+         {{QStringLiteral("A.srt"), "mine"}},
+         false,
+         {{QStringLiteral("A.srt"), "mine"}}},
         {"CorruptEntryKeepsOldFile",
          {{"Movie.srt", patternBytes(5000, 11)}},
          {{QStringLiteral("Movie.srt"), "good"}},

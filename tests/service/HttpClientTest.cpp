@@ -19,6 +19,8 @@ const QByteArray Call = "<?xml version=\"1.0\"?><methodCall><methodName>LogIn</m
                         "<param><value><string>Tessmark v1.3</string></value></param>"
                         "</params></methodCall>";
 
+constexpr qint64 DownloadLimit = 8 * 1024 * 1024;
+
 class HttpClientTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -80,6 +82,89 @@ TEST_F(HttpClientTest, FollowsFiveRedirectsButNotASixth) {
     }
 }
 
+// curl turns a post into a bodiless GET after 301, 302 and 303 unless told not to; the service
+// answers a GET with 405.
+TEST_F(HttpClientTest, APostStaysAPostAcrossRedirects) {
+    for (const int code : {301, 302, 303, 307}) {
+        service.control({{QStringLiteral("redirect"),
+                          QJsonObject{{QStringLiteral("hops"), 2},
+                                      {QStringLiteral("code"), code},
+                                      {QStringLiteral("prefix"), QStringLiteral("/xml-rpc")}}}});
+        const HttpClient::Reply reply = client.post(Call, "text/xml");
+        EXPECT_TRUE(reply.ok) << code << " " << reply.error.toStdString();
+        EXPECT_TRUE(reply.body.contains("<name>token</name>")) << code;
+        const QJsonObject served = service.requests().last().toObject();
+        EXPECT_EQ(served.value(QStringLiteral("path")), QStringLiteral("/redirect/0/xml-rpc"));
+        EXPECT_EQ(served.value(QStringLiteral("method")), QStringLiteral("POST")) << code;
+        EXPECT_EQ(served.value(QStringLiteral("body")).toString().toUtf8(), Call) << code;
+    }
+}
+
+// An answer one byte over the limit fails as a whole; the client keeps nothing of it.
+TEST_F(HttpClientTest, AnAnswerPastTheLimitFails) {
+    const HttpClient::Reply normal = client.post(Call, "text/xml");
+    ASSERT_TRUE(normal.ok);
+    for (const qint64 limit : {normal.body.size(), normal.body.size() - 1}) {
+        client.setAnswerLimit(limit);
+        const HttpClient::Reply reply = client.post(Call, "text/xml");
+        const bool within = limit == normal.body.size();
+        EXPECT_EQ(reply.ok, within) << limit;
+        EXPECT_EQ(reply.status, within ? 200 : 0) << limit;
+        EXPECT_EQ(reply.error, within ? QString() : QStringLiteral("Answer too large"));
+        EXPECT_EQ(reply.body.size(), within ? limit : 0) << limit; // each token is new
+    }
+}
+
+// An answer without end, to a post or a get: the transfer stops at the limit instead of filling
+// memory until the time limit.
+TEST_F(HttpClientTest, AnEndlessAnswerStopsAtTheLimit) {
+    service.control({{QStringLiteral("endless"),
+                      QJsonObject{{QStringLiteral("prefix"), QStringLiteral("/")}}}});
+    client.setAnswerLimit(256 * 1024);
+    const HttpClient::Reply posted = client.post(Call, "text/xml");
+    const HttpClient::Reply got =
+        client.get(service.address() + QStringLiteral("/update/urls.php?ver=v1.3"));
+    for (const HttpClient::Reply &reply : {posted, got}) {
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.error, QStringLiteral("Answer too large"));
+        EXPECT_TRUE(reply.body.isEmpty());
+    }
+    EXPECT_FALSE(client.isBusy());
+}
+
+TEST_F(HttpClientTest, ADownloadPastItsLimitHasNoStatus) {
+    const QByteArray content(100000, 'p');
+    service.writeLibraryFile(QStringLiteral("files/package.zip"), content);
+    TestFolder folder;
+    const QString link = service.address() + QStringLiteral("/files/package.zip");
+    for (const qint64 limit : {content.size(), content.size() - 1}) {
+        ASSERT_TRUE(client.startDownload(link, folder.path(QStringLiteral("package.zip")), limit));
+        Waiting::waitUntil([&] { return !client.isBusy(); });
+        EXPECT_EQ(client.statusCode(), limit == content.size() ? 200 : 0) << limit;
+        EXPECT_LE(folder.readFile(QStringLiteral("package.zip")).size(), limit);
+    }
+}
+
+// A service that trickles a few bytes a second never looks idle; the whole-request limit ends
+// it, for an answer in memory and for a download alike.
+TEST_F(HttpClientTest, ATrickleIsStoppedByTheTimeLimit) {
+    service.control({{QStringLiteral("trickle"),
+                      QJsonObject{{QStringLiteral("rate"), 2},
+                                  {QStringLiteral("prefix"), QStringLiteral("/")}}}});
+    client.setTimeLimit(2);
+    const HttpClient::Reply reply = client.post(Call, "text/xml");
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.error, QStringLiteral("Request aborted on timeout"));
+    EXPECT_EQ(reply.status, 0);
+
+    service.writeLibraryFile(QStringLiteral("files/package.zip"), QByteArray(1000, 'p'));
+    TestFolder folder;
+    ASSERT_TRUE(client.startDownload(service.address() + QStringLiteral("/files/package.zip"),
+                                     folder.path(QStringLiteral("package.zip")), DownloadLimit));
+    Waiting::waitUntil([&] { return !client.isBusy(); });
+    EXPECT_EQ(client.statusCode(), 0);
+}
+
 TEST_F(HttpClientTest, ASilentServerFailsAfterTheInactivityLimit) {
     service.control(
         {{QStringLiteral("hang"), QJsonObject{{QStringLiteral("prefix"), QStringLiteral("/")}}}});
@@ -99,9 +184,9 @@ TEST_F(HttpClientTest, ABusyClientRefusesAndTheDownloadGoesOn) {
     TestFolder folder;
     const QString package = folder.path(QStringLiteral("package.zip"));
     const QString link = service.address() + QStringLiteral("/files/package.zip");
-    ASSERT_TRUE(client.startDownload(link, package));
+    ASSERT_TRUE(client.startDownload(link, package, DownloadLimit));
     EXPECT_EQ(client.url(), link);
-    EXPECT_FALSE(client.startDownload(link, package));
+    EXPECT_FALSE(client.startDownload(link, package, DownloadLimit));
 
     const HttpClient::Reply refused = client.post(Call, "text/xml");
     EXPECT_FALSE(refused.ok);
@@ -122,7 +207,8 @@ TEST_F(HttpClientTest, AnAbortedDownloadNeverWritesAgain) {
                                   {QStringLiteral("prefix"), QStringLiteral("/files/")}}}});
     TestFolder folder;
     const QString target = folder.path(QStringLiteral("big.bin"));
-    ASSERT_TRUE(client.startDownload(service.address() + QStringLiteral("/files/big.bin"), target));
+    ASSERT_TRUE(client.startDownload(service.address() + QStringLiteral("/files/big.bin"), target,
+                                     DownloadLimit));
     client.abort();
     EXPECT_FALSE(client.isBusy());
     EXPECT_EQ(client.statusCode(), 0);

@@ -10,6 +10,7 @@ Standard library only.
 import argparse
 import base64
 import binascii
+import functools
 import hashlib
 import io
 import json
@@ -704,6 +705,51 @@ def build_package(movie: Movie, sub: Subtitle) -> bytes:
     return buffer.getvalue()
 
 
+# Hostile packages. A real package holds a few subtitle files of some hundred kilobytes.
+HOSTILE_ENTRY_SIZE = 30 * 1024 * 1024  # under the 32 MiB a client may take for one file
+OVERLAPPING_ENTRIES = 320              # 320 x 30 MiB = 9.4 GiB out of a package of some 40 KB
+MANY_ENTRIES = 10_000
+OVERSIZED_BYTES = 16 * 1024 * 1024
+DOS_TIME, DOS_DATE = 0, ((2020 - 1980) << 9) | (1 << 5) | 1
+
+
+def oversized_package(package: bytes) -> bytes:
+    """A readable package padded to OVERSIZED_BYTES with an incompressible stored entry."""
+    buffer = io.BytesIO(package)
+    with zipfile.ZipFile(buffer, "a", zipfile.ZIP_STORED) as archive:
+        archive.writestr("padding.bin", os.urandom(max(0, OVERSIZED_BYTES - len(package))))
+    return buffer.getvalue()
+
+
+@functools.cache
+def overlapping_package() -> bytes:
+    """A ZIP whose central directory lists OVERLAPPING_ENTRIES subtitles, each of its own name
+    and each HOSTILE_ENTRY_SIZE bytes, that all point at the same deflated data."""
+    content = b"\n" * HOSTILE_ENTRY_SIZE
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -15)
+    data = deflate.compress(content) + deflate.flush()
+    crc, first = zlib.crc32(content), b"Overlap-0000.srt"
+    local = struct.pack("<4s5H3I2H", b"PK\x03\x04", 20, 0, 8, DOS_TIME, DOS_DATE,
+                        crc, len(data), len(content), len(first), 0) + first
+    directory = b"".join(
+        struct.pack("<4s6H3I5H2I", b"PK\x01\x02", 20, 20, 0, 8, DOS_TIME, DOS_DATE,
+                    crc, len(data), len(content), len(name), 0, 0, 0, 0, 0, 0) + name
+        for name in (f"Overlap-{i:04d}.srt".encode() for i in range(OVERLAPPING_ENTRIES)))
+    end = struct.pack("<4s4H2IH", b"PK\x05\x06", 0, 0, OVERLAPPING_ENTRIES, OVERLAPPING_ENTRIES,
+                      len(directory), len(local) + len(data), 0)
+    return local + data + directory + end
+
+
+@functools.cache
+def many_entries_package() -> bytes:
+    """A ZIP of MANY_ENTRIES small subtitle files, each of its own name."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_STORED) as archive:
+        for i in range(MANY_ENTRIES):
+            archive.writestr(f"Part-{i:05d}.srt", b"1\r\n00:00:01,000 --> 00:00:02,000\r\n.\r\n")
+    return buffer.getvalue()
+
+
 PANEL_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>{title}</title></head>
 <body style="margin:0;background:#1559A4;color:#fff;font:12px sans-serif">
@@ -741,9 +787,13 @@ RULES = {
     "redirect": ({"hops"}, {"prefix": "/", "code": 302}),
     "short": (set(), {"prefix": "/", "bytes": None}),
     "malformed": (set(), {"prefix": "/xml-rpc", "body": MALFORMED_BODY}),
-    "package": ({"mode"}, {"prefix": "/download/"}),
+    "package": ({"mode"}, {"prefix": "/download/", "times": None}),
+    "endless": (set(), {"prefix": "/", "seconds": 300}),
+    "trickle": (set(), {"prefix": "/", "rate": 2}),
 }
-PACKAGE_MODES = ("random", "truncated", "html")
+BROKEN_PACKAGE_MODES = ("random", "truncated", "html")             # not ZIP files
+HOSTILE_PACKAGE_MODES = ("oversized", "overlapping", "many-entries")  # ZIP files that ask too much
+PACKAGE_MODES = BROKEN_PACKAGE_MODES + HOSTILE_PACKAGE_MODES
 
 
 class Misbehaviour:
@@ -792,7 +842,8 @@ class Misbehaviour:
         if not str(rule["prefix"]).startswith("/"):
             raise ValueError(f"{name}: prefix must start with /")
         numbers = {"delay": ("seconds",), "hang": ("seconds",), "status": ("code",),
-                   "redirect": ("hops", "code"), "short": ("bytes",)}.get(name, ())
+                   "redirect": ("hops", "code"), "short": ("bytes",), "package": ("times",),
+                   "endless": ("seconds",), "trickle": ("rate",)}.get(name, ())
         for key in numbers:
             if rule[key] is not None and (not isinstance(rule[key], (int, float)) or rule[key] < 0):
                 raise ValueError(f"{name}.{key} must be a non-negative number")
@@ -802,12 +853,28 @@ class Misbehaviour:
             raise ValueError("redirect needs hops >= 1 and a code of 301, 302, 303, 307 or 308")
         if name == "package" and rule["mode"] not in PACKAGE_MODES:
             raise ValueError(f"package.mode must be one of {', '.join(PACKAGE_MODES)}")
+        if name == "trickle" and rule["rate"] < 1:
+            raise ValueError("trickle.rate must be at least 1 byte a second")
         return rule
 
     def rule(self, name: str, path: str) -> dict | None:
         with self._lock:
             rule = self._rules.get(name)
         return rule if rule and path.startswith(rule["prefix"]) else None
+
+    def take(self, name: str, path: str) -> dict | None:
+        """Like rule(), and counts one use of a rule limited to a number of `times`."""
+        with self._lock:
+            rule = self._rules.get(name)
+            if not rule or not path.startswith(rule["prefix"]):
+                return None
+            times = rule.get("times")
+            if times is not None:
+                if times <= 1:
+                    self._rules = {k: v for k, v in self._rules.items() if k != name}
+                else:
+                    self._rules = {**self._rules, name: {**rule, "times": times - 1}}
+            return rule
 
     def state(self) -> dict:
         with self._lock:
@@ -844,6 +911,11 @@ def misbehaviour_from_args(args) -> dict:
         changes["malformed"] = {"prefix": args.malformed}
     if args.bad_package:
         changes["package"] = {"mode": args.bad_package}
+    if args.endless:
+        changes["endless"] = {"prefix": args.endless}
+    if args.trickle:
+        rate, prefix = _value_at_prefix(args.trickle, int, "--trickle")
+        changes["trickle"] = {"rate": rate, "prefix": prefix}
     return changes
 
 
@@ -880,6 +952,8 @@ class Answer:
     effects: list[str] = field(default_factory=list)
     send_bytes: int | None = None  # a short answer stops after this many body bytes
     hang_seconds: float = 0
+    endless_seconds: float | None = None  # the body, then filler without end for this long
+    trickle_rate: int | None = None       # body bytes a second
 
 
 class App:
@@ -1077,10 +1151,18 @@ class Handler(BaseHTTPRequestHandler):
             answer.body = malformed["body"].encode("utf-8")
             answer.content_type = "text/html; charset=utf-8"
             answer.effects.append("malformed")
-        package = rules.rule("package", path)
-        if package and answer.kind == "package":
+        package = rules.take("package", path) if answer.kind == "package" else None
+        if package:
             answer.body = self._broken_package(answer.body, package["mode"])
             answer.effects.append(f"package:{package['mode']}")
+        endless = rules.rule("endless", path)
+        if endless:
+            answer.endless_seconds = endless["seconds"]
+            answer.effects.append("endless")
+        trickle = rules.rule("trickle", path)
+        if trickle:
+            answer.trickle_rate = trickle["rate"]
+            answer.effects.append("trickle")
         short = rules.rule("short", path)
         if short and answer.body:
             wanted = short["bytes"] if short["bytes"] is not None else len(answer.body) // 2
@@ -1093,6 +1175,12 @@ class Handler(BaseHTTPRequestHandler):
             return package[: len(package) // 2]
         if mode == "html":
             return b"<html><body><h1>Download limit reached</h1></body></html>\n"
+        if mode == "oversized":
+            return oversized_package(package)
+        if mode == "overlapping":
+            return overlapping_package()
+        if mode == "many-entries":
+            return many_entries_package()
         noise = os.urandom(max(len(package), 512))
         return b"XX" + noise[2:]           # never the "PK" that starts a ZIP
 
@@ -1101,15 +1189,40 @@ class Handler(BaseHTTPRequestHandler):
     def _send(self, answer: Answer) -> None:
         self.send_response(answer.status)
         self.send_header("Content-Type", answer.content_type)
-        self.send_header("Content-Length", str(len(answer.body)))
+        endless = answer.endless_seconds is not None
+        if not endless:                 # an endless answer ends only when the connection does
+            self.send_header("Content-Length", str(len(answer.body)))
         for name, value in answer.headers:
             self.send_header(name, value)
-        if answer.send_bytes is not None or self.request_version == "HTTP/1.0":
+        if answer.send_bytes is not None or endless or self.request_version == "HTTP/1.0":
             self.send_header("Connection", "close")
-        self.end_headers()
-        self.wfile.write(answer.body[: answer.send_bytes] if answer.send_bytes is not None else answer.body)
-        if answer.send_bytes is not None:
             self.close_connection = True
+        self.end_headers()
+        body = answer.body[: answer.send_bytes] if answer.send_bytes is not None else answer.body
+        try:
+            if answer.trickle_rate is not None:
+                self._trickle(body, answer.trickle_rate)
+            else:
+                self.wfile.write(body)
+            if endless:
+                self._endless(answer.endless_seconds)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True    # the client gave up, as it should
+
+    def _trickle(self, body: bytes, rate: int) -> None:
+        """Send the body `rate` bytes a second, never quite idle, until it is all out."""
+        for start in range(0, len(body), rate):
+            if self.app.stopping.wait(1 if start else 0):
+                return
+            self.wfile.write(body[start:start + rate])
+            self.wfile.flush()
+
+    def _endless(self, seconds: float) -> None:
+        """Filler after the body, as fast as the client takes it, until it closes."""
+        filler = b" " * 65536
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and not self.app.stopping.is_set():
+            self.wfile.write(filler)
 
     def _hang(self, seconds: float) -> None:
         """Send nothing until the client gives up, the time is over or the server stops."""
@@ -1183,7 +1296,10 @@ shows the state). The object's keys, each an object or null (= off):
    "redirect":  {"hops": 3, "code": 302, "prefix": "/"},
    "short":     {"bytes": null, "prefix": "/"},      (null bytes = half the body)
    "malformed": {"prefix": "/xml-rpc", "body": "..."},
-   "package":   {"mode": "random|truncated|html", "prefix": "/download/"},
+   "package":   {"mode": "random|truncated|html|oversized|overlapping|many-entries",
+                 "prefix": "/download/", "times": null},   (times: the next N packages only)
+   "endless":   {"prefix": "/", "seconds": 300},     (the answer, then filler without end)
+   "trickle":   {"rate": 2, "prefix": "/"},          (the answer at RATE bytes a second)
    "update":    "OK\\r\\nads1=...",                   (null = the normal answer)
    "reset":     true}                                 (everything off first)
   Keys left out keep their state. A prefix matches the start of the request path.
@@ -1223,7 +1339,11 @@ def parse_args(argv=None):
                        help="announce the full length, send half the body, close")
     group.add_argument("--malformed", nargs="?", const="/xml-rpc", metavar="PREFIX",
                        help="answer XML-RPC calls with text that is not XML")
-    group.add_argument("--bad-package", choices=PACKAGE_MODES, help="packages that are not ZIP files")
+    group.add_argument("--bad-package", choices=PACKAGE_MODES,
+                       help="packages that are not ZIP files, or hostile ones")
+    group.add_argument("--endless", nargs="?", const="/", metavar="PREFIX",
+                       help="send the answer, then filler without end, no Content-Length")
+    group.add_argument("--trickle", metavar="RATE[@PREFIX]", help="send answers at RATE bytes a second")
     group.add_argument("--misbehave", metavar="JSON", help="the JSON object that POST /control takes")
     return parser.parse_args(argv)
 

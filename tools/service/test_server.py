@@ -391,14 +391,85 @@ class ServiceTests(unittest.TestCase):
 
     def test_packages_that_are_not_zip_files(self):
         path = f"/download/{walk_results(self.search(self.token(), MATRIX_HASH, MATRIX_SIZE))[0]['IDSubtitle']}.zip"
-        for mode in server.PACKAGE_MODES:
+        for mode in server.BROKEN_PACKAGE_MODES:
             with self.subTest(mode=mode), self.misbehaving(package={"mode": mode}):
                 status, _, data = self.request("GET", path)
                 self.assertEqual(status, 200)
                 self.assertRaises(zipfile.BadZipFile, zipfile.ZipFile, BytesIO(data))
 
+    def test_hostile_packages(self):
+        path = f"/download/{walk_results(self.search(self.token(), MATRIX_HASH, MATRIX_SIZE))[0]['IDSubtitle']}.zip"
+        subtitle_cap = 32 * 1024 * 1024
+        for mode in server.HOSTILE_PACKAGE_MODES:
+            with self.subTest(mode=mode), self.misbehaving(package={"mode": mode}):
+                status, _, data = self.request("GET", path, timeout=30)
+                self.assertEqual(status, 200)
+                with zipfile.ZipFile(BytesIO(data)) as package:
+                    entries = package.infolist()
+                if mode == "oversized":
+                    self.assertGreaterEqual(len(data), server.OVERSIZED_BYTES)
+                    self.assertIn("The.Matrix.srt", [e.filename for e in entries])
+                elif mode == "overlapping":
+                    self.assertLess(len(data), 64 * 1024)
+                    self.assertEqual({e.header_offset for e in entries}, {0})
+                    self.assertLess(max(e.file_size for e in entries), subtitle_cap)
+                    self.assertGreater(sum(e.file_size for e in entries), 9 * 1024 ** 3)
+                else:
+                    self.assertEqual(len({e.filename for e in entries}), server.MANY_ENTRIES)
+                if mode != "oversized":          # every entry a subtitle of its own name
+                    self.assertEqual(len({e.filename for e in entries if e.filename.endswith(".srt")}),
+                                     len(entries))
+
+    def test_a_package_rule_can_hit_only_the_next_packages(self):
+        path = f"/download/{walk_results(self.search(self.token(), MATRIX_HASH, MATRIX_SIZE))[0]['IDSubtitle']}.zip"
+        with self.misbehaving(package={"mode": "html", "times": 2}):
+            bodies = [self.request("GET", path)[2] for _ in range(3)]
+            self.assertIsNone(json.loads(self.request("GET", "/control")[2]).get("package"))
+        self.assertEqual([body.startswith(b"PK") for body in bodies], [False, False, True])
+
+    def test_endless_answers_never_end(self):
+        requests = [("POST", "/xml-rpc", xmlrpc.client.dumps(("", "", "en", "x"), "LogIn").encode(), b"<?xml"),
+                    ("GET", "/update/urls.php", None, b"OK\r\n")]
+        for method, path, body, start in requests:
+            with self.subTest(path=path), self.misbehaving(endless={"prefix": path}):
+                conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+                try:
+                    conn.request(method, path, body)
+                    answer = conn.getresponse()
+                    self.assertIsNone(answer.getheader("Content-Length"))
+                    received = answer.read(4 * 1024 * 1024)
+                finally:
+                    conn.close()
+                self.assertTrue(received.startswith(start))
+                self.assertEqual(len(received), 4 * 1024 * 1024)
+
+    def test_trickle_sends_a_few_bytes_at_a_time(self):
+        with self.misbehaving(trickle={"rate": 3, "prefix": "/update/"}), \
+                socket.create_connection(("127.0.0.1", self.port), timeout=10) as sock:
+            sock.sendall(b"GET /update/urls.php HTTP/1.0\r\n\r\n")
+            received = b""
+            while b"\r\n\r\n" not in received:
+                received += sock.recv(1)
+            head = received.decode()
+            self.assertIn(f"Content-Length: {len(server.default_update_answer(f'127.0.0.1:{self.port}'))}", head)
+            first = sock.recv(65536)
+        self.assertEqual(first, b"OK\r")     # the first three bytes; the rest comes a second later
+
+    def test_a_redirected_post_is_served_when_posted_again(self):
+        call = xmlrpc.client.dumps(("", "", "en", "x"), "LogIn").encode()
+        for code in (301, 302, 303, 307):
+            with self.subTest(code=code), self.misbehaving(redirect={"hops": 1, "code": code, "prefix": "/xml-rpc"}):
+                status, location, _ = self.request("POST", "/xml-rpc", call)
+                self.assertEqual((status, location), (code, f"http://127.0.0.1:{self.port}/redirect/0/xml-rpc"))
+                status, _, body = self.request("POST", "/redirect/0/xml-rpc", call)
+                self.assertEqual(status, 200)
+                self.assertTrue(scan(body.decode(), "token"))
+                # A client that turns the post into a GET gets nowhere.
+                self.assertEqual(self.request("GET", "/redirect/0/xml-rpc")[0], 405)
+
     def test_control_rejects_what_it_does_not_know(self):
-        for body in ('{"explode": {}}', '{"status": {"code": 999}}', '{"package": {"mode": "gzip"}}', "not json"):
+        for body in ('{"explode": {}}', '{"status": {"code": 999}}', '{"package": {"mode": "gzip"}}',
+                     '{"trickle": {"rate": 0}}', '{"package": {"mode": "html", "times": -1}}', "not json"):
             with self.subTest(body=body):
                 self.assertEqual(self.request("POST", "/control", body)[0], 400)
 
@@ -409,6 +480,9 @@ class ServiceTests(unittest.TestCase):
             (["--redirect", "6@/update/", "--redirect-code", "307"],
              {"redirect": {"hops": 6, "prefix": "/update/", "code": 307}}),
             (["--hang", "--bad-package", "truncated"], {"hang": {"prefix": "/"}, "package": {"mode": "truncated"}}),
+            (["--endless", "--trickle", "2@/xml-rpc", "--bad-package", "overlapping"],
+             {"endless": {"prefix": "/"}, "trickle": {"rate": 2, "prefix": "/xml-rpc"},
+              "package": {"mode": "overlapping"}}),
         ]
         for argv, expected in cases:
             with self.subTest(argv=argv):
