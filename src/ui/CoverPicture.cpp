@@ -20,7 +20,7 @@ Cover failed(QString error) {
     return {Cover::Failed, {}, std::move(error)};
 }
 
-// what names the source in the error: the cache file, or the address of a cover kept nowhere.
+// `what` names the source in the error: the cache file, or the address of a cover kept nowhere.
 Cover load(QIODevice &source, const QString &what) {
     // The cache name always ends in ".jpg"; what it holds is whatever the address served.
     QImageReader reader(&source);
@@ -63,11 +63,12 @@ Cover GetCover(const TOneFile &entry, const QString &tempFolder) {
         return load(cacheFile);
 
     const auto client = makeCoverClient();
-    HttpClient::Reply reply = client->get(address);
+    const HttpClient::Reply reply = client->get(address);
     if (!reply.ok)
         return failed(reply.error);
     if (cacheFile.isEmpty()) {
-        QBuffer body(&reply.body);
+        QBuffer body;
+        body.setData(reply.body);
         return load(body, address);
     }
     if (QString error; !save(cacheFile, reply.body, error))

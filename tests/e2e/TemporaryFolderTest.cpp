@@ -122,12 +122,14 @@ TEST_F(TemporaryFolderTest, WithoutAPrivateFolderNothingIsDownloaded) {
     road->setSubtitleLanguage(SubtitleLanguages::positionOfTwoLetterCode(QStringLiteral("pl")));
     add(path);
     // Relative names would land in the working folder.
+    const QString working = QDir::currentPath();
     QDir::setCurrent(folder.path(QStringLiteral("tmp")));
 
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
     EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
     qInstallMessageHandler(previous);
+    QDir::setCurrent(working);
 
     EXPECT_EQ(road->list.GetData(0).State, New);
     EXPECT_EQ(downloads(), 0);
