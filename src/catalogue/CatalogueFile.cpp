@@ -82,7 +82,7 @@ std::optional<TOneFile> readMovie(const IniFile &ini, const QString &section,
     entry.Resolution = readText(ini, section, QStringLiteral("resolution"));
     entry.User = readText(ini, section, QStringLiteral("user"));
     entry.SubId = readText(ini, section, QStringLiteral("subId"));
-    entry.Imdb = readText(ini, section, QStringLiteral("imdb"));
+    entry.Imdb = imdbNumberOrEmpty(readText(ini, section, QStringLiteral("imdb")));
     entry.ImdbRating = readText(ini, section, QStringLiteral("imdbRating"));
     entry.ImdbVotes = readText(ini, section, QStringLiteral("imdbVotes"));
     return entry;

@@ -2,6 +2,7 @@
 
 #include "catalogue/DateTimeText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -134,7 +135,8 @@ int CatalogueModel::removeRowsWhere(const std::function<bool(const Row &)> &take
         if (!taken(candidate))
             continue;
         // The cover cache is only a cache: a failed deletion does not keep the row.
-        QFile::remove(coverCachePath(coverFolder, candidate.entry));
+        if (const QString cover = coverCachePath(coverFolder, candidate.entry); !cover.isEmpty())
+            QFile::remove(cover);
         beginRemoveRows({}, row, row);
         rows.erase(rows.begin() + row);
         endRemoveRows();
@@ -149,5 +151,9 @@ void CatalogueModel::emitRowChanged(int row) {
 }
 
 QString coverCachePath(const QString &coverFolder, const TOneFile &entry) {
+    // Whatever slipped past the doors, a name is built from digits only, and only inside a real
+    // folder: an entry without a number has no cover file, not one named ".jpg".
+    if (!isImdbNumber(entry.Imdb) || !QDir::isAbsolutePath(coverFolder))
+        return {};
     return coverFolder + entry.Imdb + QStringLiteral(".jpg");
 }

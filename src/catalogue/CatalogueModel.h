@@ -82,5 +82,6 @@ private:
     DateTimeText dates;
 };
 
-// The cover picture cache file of an entry: Imdb + ".jpg" in the temporary folder.
+// The cover picture cache file of an entry: Imdb + ".jpg" in the temporary folder (an absolute
+// path with its trailing "/"). Empty when the entry has no IMDb number: it has no cache file.
 QString coverCachePath(const QString &coverFolder, const TOneFile &entry);

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
+#include <algorithm>
 
 // The state of a movie. Any other value read from the catalogue file is kept as it is.
 enum MovieState : int {
@@ -22,6 +24,24 @@ inline QDateTime neverDateTime() {
     return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
+// IMDb numbers have seven or eight digits today; ten leave room and keep a name built from one
+// short.
+inline constexpr qsizetype MaxImdbDigits = 10;
+
+// An IMDb number is one to MaxImdbDigits ASCII digits, without the "tt". Nothing else may stand
+// in TOneFile::Imdb: the number also names a file of the cover cache.
+inline bool isImdbNumber(QStringView text) {
+    return !text.isEmpty() && text.size() <= MaxImdbDigits &&
+           std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// What every door lets into TOneFile::Imdb (the service's answers, the catalogue file): text
+// when it is an IMDb number, else empty, that is no number.
+inline QString imdbNumberOrEmpty(const QString &text) {
+    return isImdbNumber(text) ? text : QString();
+}
+
 // One movie of the catalogue. Field names match the catalogue file's keys.
 struct TOneFile {
     QString FileName; // full path as handed to intake; unique, compared case-sensitively
@@ -34,7 +54,7 @@ struct TOneFile {
     QString Title;
     QString Year;
     QString Length; // hh:mm:ss
-    QString Imdb;   // digits only; also names the cached cover Imdb + ".jpg"
+    QString Imdb;   // an IMDb number (isImdbNumber) or empty; names the cached cover Imdb + ".jpg"
     QString Genres;
     QString Cover;      // web address of the cover picture
     QString Resolution; // "1920x1080"; empty until the media properties were read

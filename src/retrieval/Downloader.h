@@ -23,7 +23,7 @@ class Downloader final : public QObject {
 public:
     struct Places {
         QString catalogueFile; // movies.dat
-        QString tempFolder;    // with its trailing "/"
+        QString tempFolder;    // private, with its trailing "/"; empty when there is none
         QString serviceUrl;
     };
     // The places of a normal run: the data folder, the temporary folder, the endpoints.

@@ -13,8 +13,9 @@
 #include "settings/MessageTable.h"
 #include "update/UpdateProbe.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTimer>
 
 namespace {
@@ -130,17 +131,18 @@ int SearchRun::CheckSub(int row) {
         return NotFound;
     }
 
-    const QString package = parts.tempFolder + QStringLiteral("tm.zip");
     SearchResultWalker results(*answer);
     while (const std::optional<SearchResult> found = results.next()) {
         // The fields of the last result tried stay, also when its package held nothing.
-        movie.Imdb = found->IDMovieImdb;
+        movie.Imdb = imdbNumberOrEmpty(found->IDMovieImdb);
         movie.SubId = found->IDSubtitle;
         movie.Year = found->MovieYear;
         movie.User = found->UserNickName;
-        const bool downloaded = downloadPackage(found->ZipDownloadLink, package);
-        const bool placed = downloaded && ExtractSubtitles(package, movie.FileName);
-        QFile::remove(package);
+        // Removed with the object, whatever happens to the download.
+        const std::unique_ptr<QTemporaryFile> package = newPackageFile();
+        const bool downloaded =
+            package && downloadPackage(found->ZipDownloadLink, package->fileName());
+        const bool placed = downloaded && ExtractSubtitles(package->fileName(), movie.FileName);
         if (!downloaded) {
             parts.list.entryChanged(row);
             return NothingDone;
@@ -158,6 +160,25 @@ int SearchRun::CheckSub(int row) {
     parts.session.LogOut();
     emit movieSearched(row);
     return result;
+}
+
+std::unique_ptr<QTemporaryFile> SearchRun::newPackageFile() const {
+    // A fresh name, made exclusively (never through a link) in the private folder: nothing that
+    // lies there under any name stops the download or is written into.
+    if (!QDir::isAbsolutePath(parts.tempFolder)) {
+        qWarning("Tessmark: no temporary folder for packages; nothing is downloaded");
+        return nullptr;
+    }
+    auto package =
+        std::make_unique<QTemporaryFile>(parts.tempFolder + QStringLiteral("tm-XXXXXX.zip"));
+    if (!package->open()) {
+        qWarning("Tessmark: cannot make a package file in %s: %s", qPrintable(parts.tempFolder),
+                 qPrintable(package->errorString()));
+        return nullptr;
+    }
+    // The download opens the file by its name; this handle only keeps the name reserved.
+    package->close();
+    return package;
 }
 
 bool SearchRun::downloadPackage(const QString &link, const QString &package) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CatalogueModel;
@@ -11,6 +12,7 @@ class HttpClient;
 class MediaInfoLibrary;
 class MessageTable;
 class MovieLookups;
+class QTemporaryFile;
 class QTimer;
 class Session;
 class UpdateProbe;
@@ -75,6 +77,9 @@ signals:
     void movieSearched(int row);
 
 private:
+    // An empty package file of its own in the temporary folder; null, and the reason traced,
+    // when none can be made.
+    std::unique_ptr<QTemporaryFile> newPackageFile() const;
     bool downloadPackage(const QString &link, const QString &package);
     void runLookups(int row);
     void reportOutcome(int outcome);

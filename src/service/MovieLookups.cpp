@@ -39,7 +39,7 @@ bool MovieLookups::CheckMovieHash(TOneFile &entry) {
         PostXml(HCService, ServiceRequests::CheckMovieHash(session.token(), entry.Hash));
     if (!answer)
         return false;
-    entry.Imdb = member(*answer, "MovieImdbID");
+    entry.Imdb = imdbNumberOrEmpty(member(*answer, "MovieImdbID"));
     return true;
 }
 

@@ -9,6 +9,7 @@ struct TOneFile;
 // A movie's cover picture for the main window's detail panel and the popup. Covers are kept in
 // the temporary folder as Imdb + ".jpg", holding the bytes exactly as downloaded: once a cover
 // is there it is shown without any network access, even if the entry's Cover address changes.
+// An entry without an IMDb number keeps no cover file; its cover is fetched at every showing.
 //
 // The fetch waits for its answer while the program's events keep running, so the entry may be
 // gone and the selection changed when GetCover returns: it copies what it needs first, and the

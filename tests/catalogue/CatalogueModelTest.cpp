@@ -88,9 +88,9 @@ TEST(CatalogueModel, RemoveDownloadedTakesDoneAndMissingAndKeepsOrder) {
 
     EXPECT_EQ(fileNames(list), QStringList({QStringLiteral("/m1.avi"), QStringLiteral("/m4.avi"),
                                             QStringLiteral("/m6.avi")}));
-    // The taken rows' covers are gone (including ".jpg" for the entry without a number).
+    // The taken rows' covers are gone; the entry without a number has none, so ".jpg" stays.
     const QStringList kept = {QStringLiteral("1.jpg"), QStringLiteral("4.jpg"),
-                              QStringLiteral("6.jpg")};
+                              QStringLiteral(".jpg"), QStringLiteral("6.jpg")};
     for (const char *cover : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", ".jpg", "6.jpg"}) {
         const QString name = QLatin1String(cover);
         EXPECT_EQ(QFile::exists(folder.path(name)), kept.contains(name)) << cover;

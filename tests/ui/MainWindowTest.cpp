@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -215,6 +217,8 @@ private slots:
     void playAndImdb();
     void cover_data();
     void cover();
+    void coverNames_data();
+    void coverNames();
     void listDrawing_data();
     void listDrawing();
     void geometry_data();
@@ -675,6 +679,60 @@ void MainWindowTest::cover() {
         QFile file(cacheFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), servesPicture ? picture : QByteArray("not a picture"));
+    }
+}
+
+// Whatever stands in an entry's Imdb, the window writes a cover only as digits + ".jpg" in the
+// temporary folder, and never through a link of that name.
+void MainWindowTest::coverNames_data() {
+    QTest::addColumn<QString>("imdb");
+    QTest::addColumn<bool>("danglingLink"); // a link named imdb + ".jpg" leads to "elsewhere.jpg"
+    QTest::addColumn<int>("requests");      // two showings: one fetch when cached, else two
+    QTest::addColumn<QStringList>("files"); // the temporary folder's files afterwards
+
+    QTest::newRow("a traversing number names no file")
+        << QStringLiteral("../%1/victim") << false << 2 << QStringList();
+    QTest::newRow("no number names no file, not even \".jpg\"")
+        << QString() << false << 2 << QStringList();
+    QTest::newRow("other characters name no file")
+        << QStringLiteral("0113277.png") << false << 2 << QStringList();
+    QTest::newRow("a link under the cache name is replaced, not written through")
+        << QStringLiteral("133093") << true << 1 << QStringList{QStringLiteral("133093.jpg")};
+}
+
+void MainWindowTest::coverNames() {
+    QFETCH(QString, imdb);
+    QFETCH(bool, danglingLink);
+    QFETCH(int, requests);
+    QFETCH(QStringList, files);
+
+    const QByteArray picture = pngBytes();
+    CoverServer server(200, picture);
+    Stage stage;
+    stage.add({});
+    // "%1" is the temporary folder's own name: the number leads out of it and back in.
+    imdb.replace(QStringLiteral("%1"), QFileInfo(stage.folder.path()).fileName());
+    const int row = stage.add({Downloaded, imdb, false, server.address()});
+    const QString elsewhere = stage.folder.path() + QStringLiteral("/elsewhere.jpg");
+    if (danglingLink)
+        QVERIFY(QFile::link(elsewhere, stage.folder.path() + u'/' + imdb + u".jpg"));
+
+    for (int selection = 0; selection < 2; ++selection) {
+        stage.select(row);
+        QVERIFY(!stage.text("ImageCover")->isHidden());
+        stage.select(0);
+    }
+    QCOMPARE(server.requests, requests);
+    QVERIFY(!QFileInfo::exists(elsewhere));
+    QCOMPARE(
+        QDir(stage.folder.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden),
+        files);
+    for (const QString &file : files) {
+        const QFileInfo info(stage.folder.path() + u'/' + file);
+        QVERIFY(!info.isSymLink());
+        QFile cached(info.filePath());
+        QVERIFY(cached.open(QIODevice::ReadOnly));
+        QCOMPARE(cached.readAll(), picture);
     }
 }
 
