@@ -87,7 +87,10 @@ struct Stage {
     InterfaceLanguage language{folder.path(), road.messages, settings};
     TFormSubtitleList window{road, language};
 
-    Stage() { road.TimerCheck.stop(); }
+    Stage() {
+        road.TimerCheck.stop();
+        road.loadCatalogue();
+    }
 
     int add(const Movie &movie, const QString &title = QString()) {
         TOneFile entry;
