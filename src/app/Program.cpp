@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "platform/Folders.h"
 #include "platform/QtDesktop.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Waiting.h"
 #include "retrieval/Downloader.h"
 #include "service/ServiceRequests.h"
@@ -39,6 +40,7 @@ Program::Program(SettingsStore &store, SingleInstance &instance, const QString &
     mainWindow->setWindowTitle(QStringLiteral("Tessmark ") +
                                QLatin1String(ServiceRequests::VersionText));
     road->loadCatalogue();
+    saveOnEveryEnd();
     mainWindow->UstawPanele();
     setup = std::make_unique<TFormSetup>(*road, *language, settings, *desktop,
                                          QCoreApplication::applicationFilePath());
@@ -58,6 +60,27 @@ Program::Program(SettingsStore &store, SingleInstance &instance, const QString &
 }
 
 Program::~Program() = default;
+
+// Closing the main window saves the catalogue itself. The program can also end without a close:
+// the desktop session ends (the session manager asks to save, then sends SIGTERM), a signal
+// arrives, or something else quits the event loop. Every one of those saves too.
+void Program::saveOnEveryEnd() {
+    terminationSignals = std::make_unique<TerminationSignals>();
+    QObject::connect(terminationSignals.get(), &TerminationSignals::received, road.get(),
+                     [this] { endOnSignal(); });
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, road.get(),
+                     [this] { road->saveCatalogue(); });
+    QObject::connect(qGuiApp, &QCoreApplication::aboutToQuit, road.get(),
+                     [this] { road->saveCatalogue(); });
+}
+
+void Program::endOnSignal() {
+    Waiting::setQuitting(true);
+    ended = true;
+    road->saveCatalogue();
+    // Not quit(): that asks the windows to close, and a close may only hide the program.
+    QCoreApplication::exit(0);
+}
 
 void Program::startSettingsHalf(const QString &argument) {
     if (Waiting::isQuitting())

@@ -11,6 +11,7 @@ class SingleInstance;
 class TFormLogin;
 class TFormSetup;
 class TFormSubtitleList;
+class TerminationSignals;
 
 // The running program, built in the start order: the main window (which loads the catalogue),
 // the log-in dialog and the settings dialog, whose creation runs the settings half of the start
@@ -20,10 +21,13 @@ public:
     Program(SettingsStore &settings, SingleInstance &instance, const QString &argument);
     ~Program();
 
-    // True when the start ended the program ("AutoStart" with nothing to watch).
+    // True when the program ended before its event loop: "AutoStart" with nothing to watch, or
+    // a termination signal during the start.
     bool endedAtStart() const { return ended; }
 
 private:
+    void saveOnEveryEnd();
+    void endOnSignal();
     void startSettingsHalf(const QString &argument);
     void takeHandOff();
 
@@ -34,5 +38,6 @@ private:
     std::unique_ptr<TFormSubtitleList> mainWindow;
     std::unique_ptr<TFormSetup> setup;
     std::unique_ptr<TFormLogin> login;
+    std::unique_ptr<TerminationSignals> terminationSignals;
     bool ended = false;
 };

@@ -6,9 +6,12 @@
 #include "platform/IniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -27,8 +30,7 @@ QString readText(const IniFile &ini, const QString &section, const QString &key)
 }
 
 // Decimal, or hexadecimal after "0x"; nullopt when unreadable.
-std::optional<qint64> readInteger(const IniFile &ini, const QString &section, const QString &key) {
-    const QString text = readText(ini, section, key);
+std::optional<qint64> readInteger(const QString &text) {
     bool ok = false;
     const qint64 value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
                              ? text.mid(2).toLongLong(&ok, 16)
@@ -36,24 +38,33 @@ std::optional<qint64> readInteger(const IniFile &ini, const QString &section, co
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+// A state beyond the range of int is as unreadable as one that is no number.
+int readState(const IniFile &ini, const QString &section) {
+    const std::optional<qint64> state =
+        readInteger(readText(ini, section, QStringLiteral("state")));
+    return state && std::in_range<int>(*state) ? static_cast<int>(*state) : New;
+}
+
 QDateTime readDateTime(const IniFile &ini, const QString &section, const QString &key,
                        const DateTimeText &dates) {
     return dates.parse(readText(ini, section, key)).value_or(QDateTime::currentDateTime());
 }
 
-// The highest N of the file's "movieN" sections: a damaged "count" must not make the load walk
-// through billions of absent sections.
-qint64 highestMovieSection(const IniFile &ini) {
-    qint64 highest = -1;
+// The i of every "movie<i>" section, ascending. Only the form the program writes counts
+// ("movie01" or "movie+1" is some other section), so that no movie is read twice.
+QList<qint64> movieSectionIndices(const IniFile &ini) {
+    QList<qint64> indices;
     for (const QString &name : ini.sectionNames()) {
+        if (!name.startsWith(QLatin1String("movie")))
+            continue;
+        const QStringView digits = QStringView(name).sliced(5);
         bool isNumber = false;
-        const qint64 index = name.startsWith(QLatin1String("movie"))
-                                 ? QStringView(name).sliced(5).toLongLong(&isNumber)
-                                 : -1;
-        if (isNumber)
-            highest = std::max(highest, index);
+        const qint64 index = digits.toLongLong(&isNumber);
+        if (isNumber && index >= 0 && QString::number(index) == digits)
+            indices.append(index);
     }
-    return highest;
+    std::sort(indices.begin(), indices.end());
+    return indices;
 }
 
 // Reads one movie section; nullopt (with the offending "size" text) when it cannot be used.
@@ -61,8 +72,7 @@ std::optional<TOneFile> readMovie(const IniFile &ini, const QString &section,
                                   const DateTimeText &dates, QString &badSize) {
     TOneFile entry;
     entry.FileName = readText(ini, section, QStringLiteral("filename"));
-    entry.State =
-        static_cast<int>(readInteger(ini, section, QStringLiteral("state")).value_or(New));
+    entry.State = readState(ini, section);
     entry.Hash = readText(ini, section, QStringLiteral("hash"));
     entry.Md5 = readText(ini, section, QStringLiteral("md5"));
     bool sizeOk = false;
@@ -86,6 +96,22 @@ std::optional<TOneFile> readMovie(const IniFile &ini, const QString &section,
     entry.ImdbRating = readText(ini, section, QStringLiteral("imdbRating"));
     entry.ImdbVotes = readText(ini, section, QStringLiteral("imdbVotes"));
     return entry;
+}
+
+// Appends the movie of section "movie<index>"; the offending "size" text when it cannot be used.
+std::optional<QString> appendMovie(CatalogueModel &list, const IniFile &ini, qint64 index,
+                                   const DateTimeText &dates) {
+    const QString section = movieSection(index);
+    QString badSize;
+    std::optional<TOneFile> entry = readMovie(ini, section, dates, badSize);
+    if (!entry)
+        return badSize;
+    const QString sizeText = readText(ini, section, QStringLiteral("sizetxt"));
+    if (!QFileInfo::exists(entry->FileName))
+        entry->State = Missing;
+    const QString stateText = QString::number(entry->State);
+    list.append(std::move(*entry), sizeText, stateText);
+    return std::nullopt;
 }
 
 // A line break inside a value would end the value and start a bogus line: store it as a blank.
@@ -136,42 +162,59 @@ void writeMovie(IniWriter &ini, const CatalogueModel &list, int row, const DateT
     ini.separator();
 }
 
-} // namespace
-
-void LoadCatalogue(CatalogueModel &list, const QString &path, Desktop &desktop) {
-    if (!QFileInfo::exists(path))
-        return;
-    const IniFile ini = IniFile::read(path);
-    const qint64 count = readInteger(ini, MoviesSection, QStringLiteral("count")).value_or(-1);
-    if (count < 0)
-        return;
-
-    const qint64 highest = highestMovieSection(ini);
-    const DateTimeText dates;
-    std::optional<QString> firstBadSize;
-    for (qint64 i = 0; i <= count; ++i) {
-        if (i > highest) {
-            // The remaining sections that "count" promises are all absent: one report for them.
-            firstBadSize = firstBadSize.value_or(QString());
-            break;
-        }
-        QString badSize;
-        std::optional<TOneFile> entry = readMovie(ini, movieSection(i), dates, badSize);
-        if (!entry) {
-            firstBadSize = firstBadSize.value_or(badSize);
-            continue;
-        }
-        const QString sizeText = readText(ini, movieSection(i), QStringLiteral("sizetxt"));
-        if (!QFileInfo::exists(entry->FileName))
-            entry->State = Missing;
-        const QString stateText = QString::number(entry->State);
-        list.append(std::move(*entry), sizeText, stateText);
-    }
-    if (firstBadSize)
-        desktop.showMessage(QStringLiteral("'%1' is not a valid integer value").arg(*firstBadSize));
+bool writeWhole(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+           file.commit();
 }
 
-bool SaveCatalogue(const CatalogueModel &list, const QString &path, Desktop &desktop) {
+// Copies the catalogue file byte for byte to its backup; a missing file needs no copy.
+bool keepCopy(const QString &path) {
+    QFile previous(path);
+    if (!previous.exists())
+        return true;
+    return previous.open(QIODevice::ReadOnly) &&
+           writeWhole(CatalogueBackupPath(path), previous.readAll());
+}
+
+} // namespace
+
+bool LoadCatalogue(CatalogueModel &list, const QString &path, Desktop &desktop) {
+    if (!QFileInfo::exists(path))
+        return true;
+    const IniFile ini = IniFile::read(path);
+    const QString countText = readText(ini, MoviesSection, QStringLiteral("count"));
+    const std::optional<qint64> count = readInteger(countText);
+    // The first value that kept the file from being read in full; a missing section reads as ''.
+    std::optional<QString> firstBadValue;
+    if (!count)
+        firstBadValue = countText;
+
+    // The sections present are walked, not every number up to "count": a damaged "count" can
+    // promise billions of sections.
+    const DateTimeText dates;
+    qint64 expected = 0;
+    for (const qint64 index : movieSectionIndices(ini)) {
+        if (index != expected)
+            firstBadValue = firstBadValue.value_or(QString());
+        expected = index + 1;
+        if (const std::optional<QString> badSize = appendMovie(list, ini, index, dates))
+            firstBadValue = firstBadValue.value_or(*badSize);
+    }
+    if (count && *count >= expected)
+        firstBadValue = firstBadValue.value_or(QString());
+
+    if (firstBadValue)
+        desktop.showMessage(
+            QStringLiteral("'%1' is not a valid integer value").arg(*firstBadValue));
+    return !firstBadValue;
+}
+
+QString CatalogueBackupPath(const QString &path) {
+    return path + QStringLiteral(".bak");
+}
+
+QString SaveCatalogue(const CatalogueModel &list, const QString &path, PreviousCatalogue previous) {
     const DateTimeText dates;
     IniWriter ini;
     ini.section(MoviesSection);
@@ -180,14 +223,8 @@ bool SaveCatalogue(const CatalogueModel &list, const QString &path, Desktop &des
     for (int row = 0; row < list.rowCount(); ++row)
         writeMovie(ini, list, row, dates);
 
-    const QByteArray bytes = ini.bytes();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                         file.flush() && file.commit();
-    if (!written) {
-        desktop.showMessage(QStringLiteral("Unable to write to %1").arg(path));
-        return false;
-    }
-    return true;
+    if (previous == PreviousCatalogue::KeepCopy && !keepCopy(path))
+        return CatalogueBackupPath(path);
+    return writeWhole(path, ini.bytes()) ? QString() : path;
 }

@@ -10,13 +10,28 @@ class Desktop;
 
 inline constexpr const char *CatalogueFileName = "movies.dat";
 
-// Appends the stored movies to the list. A missing file is an empty catalogue. A movie whose
-// file no longer exists is loaded as Missing. A movie without a whole-number "size" (or a section
-// that "count" promises but the file lacks) cannot be used: it is skipped, the others are still
-// loaded, and the first such value is reported as "'%s' is not a valid integer value".
-void LoadCatalogue(CatalogueModel &list, const QString &path, Desktop &desktop);
+// Appends the stored movies to the list, walking the "movie<i>" sections the file holds in the
+// order of i; sections beyond "count" are read too, so that a save loses none of them. A missing
+// file is an empty catalogue. A movie whose file no longer exists is loaded as Missing. A movie
+// without a whole-number "size" cannot be used and is skipped.
+// Returns false when the file was not read in full: a "count" that is not a number, a section
+// that "count" promises but the file lacks, or a skipped movie. The first such value is reported
+// once as "'%s' is not a valid integer value".
+bool LoadCatalogue(CatalogueModel &list, const QString &path, Desktop &desktop);
+
+// What a save does with the file it replaces.
+enum class PreviousCatalogue {
+    Replace,
+    // The file was not read in full: a copy of it is kept beside it (CatalogueBackupPath), one
+    // generation, before it is replaced.
+    KeepCopy,
+};
+
+QString CatalogueBackupPath(const QString &path);
 
 // Writes the whole list. The new file is written beside the old one and replaces it only when
-// complete, so a failed save leaves the previous catalogue whole; it is reported as
-// "Unable to write to %s" and returns false. Creates the folder when needed.
-bool SaveCatalogue(const CatalogueModel &list, const QString &path, Desktop &desktop);
+// complete, so a failed save leaves the previous catalogue whole. Creates the folder when
+// needed. Returns the path that could not be written (the catalogue or its copy), or an empty
+// text when the catalogue was saved.
+[[nodiscard]] QString SaveCatalogue(const CatalogueModel &list, const QString &path,
+                                    PreviousCatalogue previous);

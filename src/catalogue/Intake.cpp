@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <utility>
 
 namespace {
 
@@ -65,9 +66,20 @@ const QStringList &Intake::movieExtensions() {
     return extensions;
 }
 
+Intake::Batch::Batch(Intake &owner)
+    : intake(owner) {
+    ++intake.batchDepth;
+}
+
+Intake::Batch::~Batch() {
+    if (--intake.batchDepth == 0 && std::exchange(intake.addedInBatch, false))
+        emit intake.moviesAdded();
+}
+
 int Intake::AddFile(const QString &path, bool prepared) {
     if (Adding)
         return -1;
+    const Batch batch(*this);
     Adding = true;
     const auto done = qScopeGuard([this] { Adding = false; });
 
@@ -96,6 +108,7 @@ int Intake::AddFile(const QString &path, bool prepared) {
     entry.Md5 = intake.IntakeMd5;
     entry.Size = size;
     entry.Added = QDateTime::currentDateTime();
+    addedInBatch = true;
     // The state column stays empty until a search has settled something.
     return list.append(std::move(entry), SizeText(size), QString());
 }
@@ -144,6 +157,7 @@ bool Intake::startTorrentHandOff(const QString &path) {
 void Intake::ScanFolder(const QString &folder) {
     if (folder.isEmpty())
         return;
+    const Batch batch(*this);
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     QDir directory(prefix);
     directory.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -159,6 +173,7 @@ void Intake::ScanFolder(const QString &folder) {
 }
 
 void Intake::addChosenFiles(const QStringList &files) {
+    const Batch batch(*this);
     for (const QString &file : files) {
         AddFile(file, false);
         armCheckTimer(ButtonCheckDelay);
@@ -171,6 +186,7 @@ void Intake::addChosenFolder() {
 }
 
 void Intake::addDropped(const QStringList &paths) {
+    const Batch batch(*this);
     for (qsizetype i = paths.size() - 1; i >= 0; --i)
         StartAddFile(paths[i]);
 }
@@ -183,6 +199,7 @@ void Intake::TimerNewFilesTimer() {
     // Paths that arrive while AddFile runs (its duplicate message may be open) wait a tick.
     if (Adding)
         return;
+    const Batch batch(*this);
     while (!queue.isEmpty())
         StartAddFile(queue.takeFirst());
 }

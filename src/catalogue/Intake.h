@@ -60,7 +60,25 @@ public:
     // The movie extensions looked for, in this order, by the folder scan and for a subtitle text.
     static const QStringList &movieExtensions();
 
+signals:
+    // A batch of intake (one add, a folder scan, a drop, the files of a dialog, the drained
+    // hand-off queue) has ended and added at least one movie.
+    void moviesAdded();
+
 private:
+    // Intake calls nest (a drop hands each path to StartAddFile, a folder scan lets a hand-off
+    // run between its steps): only the outermost one ends a batch.
+    class Batch {
+    public:
+        explicit Batch(Intake &intake);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Intake &intake;
+    };
+
     bool startTorrentHandOff(const QString &path);
     void armCheckTimer(int milliseconds);
 
@@ -73,4 +91,6 @@ private:
     QString folderDialogFolder;
     IntakeValues intake;
     bool Adding = false;
+    int batchDepth = 0;
+    bool addedInBatch = false;
 };

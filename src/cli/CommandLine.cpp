@@ -17,6 +17,7 @@ namespace {
 constexpr int Done = 0;
 constexpr int FileNotUsable = 1;
 constexpr int BadUsage = 2;
+constexpr int CatalogueNotSaved = 3;
 
 const char *const UsageText = "usage: tessmark-cli hash FILE...\n"
                               "       tessmark-cli add [--lang CODE] PATH...\n"
@@ -140,7 +141,8 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
             reported.insert(listed);
     }
     road.search.btnCheckAllClick();
-    road.saveCatalogue();
+    if (!road.saveCatalogue())
+        status = CatalogueNotSaved;
 
     for (int row = paths.isEmpty() ? 0 : rowsBefore; row < road.list.rowCount(); ++row)
         reported.insert(row);

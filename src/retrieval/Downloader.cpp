@@ -1,9 +1,11 @@
 #include "retrieval/Downloader.h"
 
-#include "catalogue/CatalogueFile.h"
+#include "platform/Desktop.h"
 #include "platform/Folders.h"
 #include "service/Endpoints.h"
 #include "settings/SubtitleLanguages.h"
+
+#include <utility>
 
 Downloader::Places Downloader::defaultPlaces() {
     return {Folders::dataFolder() + QLatin1String(CatalogueFileName), Folders::tempFolder(),
@@ -27,15 +29,30 @@ Downloader::Downloader(Desktop &effects, Places where, QObject *parent)
               }}) {
     TimerCheck.setInterval(SearchRun::StartInterval);
     connect(&TimerCheck, &QTimer::timeout, &search, &SearchRun::TimerCheckTimer);
+    connect(&intake, &Intake::moviesAdded, this, [this] { saveCatalogue(); });
+    connect(&search, &SearchRun::runFinished, this, [this] { saveCatalogue(); });
     TimerCheck.start();
 }
 
 void Downloader::loadCatalogue() {
-    LoadCatalogue(list, places.catalogueFile, desktop);
+    if (!LoadCatalogue(list, places.catalogueFile, desktop))
+        previousCatalogue = PreviousCatalogue::KeepCopy;
+    loaded = true;
 }
 
 bool Downloader::saveCatalogue() {
-    return SaveCatalogue(list, places.catalogueFile, desktop);
+    if (!loaded)
+        return true;
+    const QString unwritable = SaveCatalogue(list, places.catalogueFile, previousCatalogue);
+    if (unwritable.isEmpty()) {
+        // The copy, if one was due, is made: later saves replace a file read in full.
+        previousCatalogue = PreviousCatalogue::Replace;
+        lastSaveFailed = false;
+        return true;
+    }
+    if (!std::exchange(lastSaveFailed, true))
+        desktop.showMessage(QStringLiteral("Unable to write to %1").arg(unwritable));
+    return false;
 }
 
 void Downloader::removeDownloaded() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/Intake.h"
 #include "catalogue/MediaInfoLibrary.h"
@@ -31,7 +32,12 @@ public:
 
     Downloader(Desktop &desktop, Places places, QObject *parent = nullptr);
 
+    // Loads movies.dat once, at start, before anything saves it.
     void loadCatalogue();
+    // Saves the whole catalogue; it also happens after every intake batch and every search run,
+    // so that an end without a close loses little. A failed save is reported once, until a save
+    // succeeds again. A catalogue that was not loaded in full keeps a copy of the file it
+    // replaces. Does nothing before loadCatalogue, which would save an empty catalogue.
     bool saveCatalogue();
 
     // The subtitle language, as a position in the language table; -1 for none.
@@ -58,4 +64,7 @@ public:
 
 private:
     int subtitleLanguage = -1;
+    bool loaded = false;
+    PreviousCatalogue previousCatalogue = PreviousCatalogue::Replace;
+    bool lastSaveFailed = false;
 };

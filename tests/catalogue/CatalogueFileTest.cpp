@@ -4,6 +4,7 @@
 #include "platform/RecordingDesktop.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -57,6 +58,11 @@ void expectSameEntry(const TOneFile &a, const TOneFile &b) {
 class CatalogueFileTest : public testing::Test {
 protected:
     QString catalogue() const { return folder.path(QStringLiteral("data/movies.dat")); }
+    // The path that could not be written; empty when saved.
+    QString save(const CatalogueModel &list,
+                 PreviousCatalogue previous = PreviousCatalogue::Replace) const {
+        return SaveCatalogue(list, catalogue(), previous);
+    }
     void writeCatalogue(const QByteArray &text) const {
         folder.makeFolder(QStringLiteral("data"));
         folder.writeFile(QStringLiteral("data/movies.dat"), text);
@@ -81,8 +87,8 @@ TEST_F(CatalogueFileTest, RoundTripKeepsEveryFieldAndMarksMissingFiles) {
     odd.Title.clear();
     list.append(odd, QStringLiteral("1 MB"), {});
 
-    ASSERT_TRUE(SaveCatalogue(list, catalogue(), desktop));
-    LoadCatalogue(loaded, catalogue(), desktop);
+    ASSERT_EQ(save(list), QString());
+    EXPECT_TRUE(LoadCatalogue(loaded, catalogue(), desktop));
 
     ASSERT_EQ(loaded.rowCount(), 3);
     expectSameEntry(loaded.GetData(0), list.GetData(0));
@@ -109,7 +115,7 @@ TEST_F(CatalogueFileTest, WritesTheFileFormatExactly) {
     entry.Added = QDateTime(QDate(2026, 12, 12), QTime(16, 0, 1));
     entry.Title = QStringLiteral("Two\r\nlines\nhere");
     list.append(entry, QStringLiteral("10 MB"), {});
-    ASSERT_TRUE(SaveCatalogue(list, catalogue(), desktop));
+    ASSERT_EQ(save(list), QString());
 
     const QString added = DateTimeText().format(entry.Added);
     const QString never = DateTimeText().format(neverDateTime());
@@ -130,7 +136,7 @@ TEST_F(CatalogueFileTest, EmptyCatalogueAndMissingFile) {
     LoadCatalogue(loaded, catalogue(), desktop);
     EXPECT_EQ(loaded.rowCount(), 0);
 
-    ASSERT_TRUE(SaveCatalogue(CatalogueModel(), catalogue(), desktop));
+    ASSERT_EQ(save(CatalogueModel()), QString());
     EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat")),
               QByteArray("[movies]\r\ncount=-1\r\n=\r\n\r\n"));
     LoadCatalogue(loaded, catalogue(), desktop);
@@ -143,7 +149,7 @@ TEST_F(CatalogueFileTest, MalformedEntryIsSkippedAndTheRestLoaded) {
                    "[movie0]\nfilename=/a.avi\nsize=1\n"
                    "[movie1]\nfilename=/b.avi\nsize=12a\n"
                    "[movie2]\nfilename=/c.avi\nsize=3\n");
-    LoadCatalogue(loaded, catalogue(), desktop);
+    EXPECT_FALSE(LoadCatalogue(loaded, catalogue(), desktop));
     ASSERT_EQ(loaded.rowCount(), 2);
     EXPECT_EQ(loaded.GetData(0).FileName, QStringLiteral("/a.avi"));
     EXPECT_EQ(loaded.GetData(1).FileName, QStringLiteral("/c.avi"));
@@ -158,11 +164,24 @@ TEST_F(CatalogueFileTest, CountBeyondTheSections) {
         desktop.clear();
         writeCatalogue(QByteArray("[movies]\ncount=") + count +
                        "\n[movie0]\nfilename=/a.avi\nsize=1\n");
-        LoadCatalogue(list, catalogue(), desktop);
+        EXPECT_FALSE(LoadCatalogue(list, catalogue(), desktop));
         EXPECT_EQ(list.rowCount(), 1) << count;
         EXPECT_EQ(desktop.messages(),
                   QStringList{QStringLiteral("'' is not a valid integer value")});
     }
+}
+
+TEST_F(CatalogueFileTest, SectionsBeyondTheCountAreReadToo) {
+    // "movie01" is not a section the program writes: it would be movie 1 a second time.
+    writeCatalogue("[movies]\ncount=0\n"
+                   "[movie1]\nfilename=/b.avi\nsize=2\n"
+                   "[movie0]\nfilename=/a.avi\nsize=1\n"
+                   "[movie01]\nfilename=/c.avi\nsize=3\n");
+    EXPECT_TRUE(LoadCatalogue(loaded, catalogue(), desktop));
+    ASSERT_EQ(loaded.rowCount(), 2);
+    EXPECT_EQ(loaded.GetData(0).FileName, QStringLiteral("/a.avi"));
+    EXPECT_EQ(loaded.GetData(1).FileName, QStringLiteral("/b.avi"));
+    EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
 TEST_F(CatalogueFileTest, ValueDefaultsAndReadingRules) {
@@ -174,7 +193,7 @@ TEST_F(CatalogueFileTest, ValueDefaultsAndReadingRules) {
                    "\n"
                    "[movie1]\nfilename=/b.avi\nsize=2\nstate=two\n");
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    LoadCatalogue(loaded, catalogue(), desktop);
+    EXPECT_TRUE(LoadCatalogue(loaded, catalogue(), desktop));
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
     ASSERT_EQ(loaded.rowCount(), 2);
@@ -192,7 +211,15 @@ TEST_F(CatalogueFileTest, ValueDefaultsAndReadingRules) {
 
 TEST_F(CatalogueFileTest, StoredStateIsKeptWhenTheFileExists) {
     const QString movie = folder.writeFile(QStringLiteral("m.avi"), "x");
-    for (const auto &[stored, state] : {std::pair{"0x2", 2}, {"two", 0}, {"-1", -1}, {"7", 7}}) {
+    // A state beyond the range of int is unreadable, not wrapped around.
+    for (const auto &[stored, state] : {std::pair{"0x2", 2},
+                                        {"two", 0},
+                                        {"-1", -1},
+                                        {"7", 7},
+                                        {"2147483647", 2147483647},
+                                        {"4294967298", 0},
+                                        {"-2147483649", 0},
+                                        {"0x100000002", 0}}) {
         CatalogueModel list;
         writeCatalogue("[movies]\ncount=0\n[movie0]\nfilename=" + movie.toUtf8() +
                        "\nsize=1\nsizetxt=1 MB\nstate=" + stored + "\n");
@@ -206,7 +233,7 @@ TEST_F(CatalogueFileTest, StoredStateIsKeptWhenTheFileExists) {
 TEST_F(CatalogueFileTest, FailedSaveKeepsThePreviousFileWhole) {
     CatalogueModel list;
     list.append(fullEntry(QStringLiteral("/a.avi")), QStringLiteral("1 MB"), {});
-    ASSERT_TRUE(SaveCatalogue(list, catalogue(), desktop));
+    ASSERT_EQ(save(list), QString());
     const QByteArray previous = folder.readFile(QStringLiteral("data/movies.dat"));
     for (int i = 0; i < 200; ++i)
         list.append(fullEntry(QStringLiteral("/m%1.avi").arg(i)), QStringLiteral("1 MB"), {});
@@ -219,20 +246,37 @@ TEST_F(CatalogueFileTest, FailedSaveKeepsThePreviousFileWhole) {
     rlimit limited = original;
     limited.rlim_cur = static_cast<rlim_t>(previous.size());
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool saved = SaveCatalogue(list, catalogue(), desktop);
+    const QString unwritable = save(list);
     setrlimit(RLIMIT_FSIZE, &original);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(desktop.messages(), QStringList{QStringLiteral("Unable to write to ") + catalogue()});
+    EXPECT_EQ(unwritable, catalogue());
     EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat")), previous);
 }
 
 TEST_F(CatalogueFileTest, UnwritableFolderIsReported) {
     folder.writeFile(QStringLiteral("blocker"), "a file where the folder should be");
     const QString path = folder.path(QStringLiteral("blocker/movies.dat"));
-    EXPECT_FALSE(SaveCatalogue(CatalogueModel(), path, desktop));
-    EXPECT_EQ(desktop.messages(), QStringList{QStringLiteral("Unable to write to ") + path});
+    EXPECT_EQ(SaveCatalogue(CatalogueModel(), path, PreviousCatalogue::Replace), path);
+}
+
+TEST_F(CatalogueFileTest, KeepingACopyComesBeforeReplacing) {
+    writeCatalogue("[movies]\ncount=zero\n[movie0]\nfilename=/a.avi\nsize=1\n");
+    const QByteArray damaged = folder.readFile(QStringLiteral("data/movies.dat"));
+
+    // A copy that cannot be made (a folder stands where it goes) leaves the file alone.
+    folder.makeFolder(QStringLiteral("data/movies.dat.bak"));
+    EXPECT_EQ(save(CatalogueModel(), PreviousCatalogue::KeepCopy),
+              CatalogueBackupPath(catalogue()));
+    EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat")), damaged);
+
+    // An older copy is replaced by the file as it is now.
+    QDir(folder.path(QStringLiteral("data/movies.dat.bak"))).removeRecursively();
+    folder.writeFile(QStringLiteral("data/movies.dat.bak"), "an older copy");
+    EXPECT_EQ(save(CatalogueModel(), PreviousCatalogue::KeepCopy), QString());
+    EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat.bak")), damaged);
+    EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat")),
+              QByteArray("[movies]\r\ncount=-1\r\n=\r\n\r\n"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -171,6 +172,54 @@ TEST_F(IntakeTest, DroppedPathsAreTakenLastFirst) {
                        movie(QStringLiteral("3.avi"))});
     EXPECT_EQ(fileNames(), QStringList({QStringLiteral("3.avi"), QStringLiteral("2.avi"),
                                         QStringLiteral("1.avi")}));
+}
+
+TEST_F(IntakeTest, EachBatchThatAddsAnnouncesItselfOnce) {
+    int announced = 0;
+    QObject::connect(&intake, &Intake::moviesAdded, [&] { ++announced; });
+    const QString first = movie(QStringLiteral("a.avi"));
+    const QString second = movie(QStringLiteral("b.avi"));
+    folder.makeFolder(QStringLiteral("films"));
+    movie(QStringLiteral("films/c.mkv"));
+    movie(QStringLiteral("films/d.avi"));
+
+    // A drop, a folder, the files of a dialog, the hand-off queue, a single add: one each.
+    const std::vector<std::pair<const char *, std::function<void()>>> batches{
+        {"drop",
+         [&] {
+             intake.addDropped({first, second});
+         }},
+        {"folder",
+         [&] {
+             intake.StartAddFile(folder.path(QStringLiteral("films")));
+         }},
+        {"dialog",
+         [&] {
+             intake.addChosenFiles(
+                 {movie(QStringLiteral("e.avi")), movie(QStringLiteral("f.avi"))});
+         }},
+        {"queue",
+         [&] {
+             intake.queueHandOff(movie(QStringLiteral("g.avi")));
+             intake.queueHandOff(movie(QStringLiteral("h.avi")));
+             intake.TimerNewFilesTimer();
+         }},
+        {"one",
+         [&] {
+             intake.AddFile(movie(QStringLiteral("i.avi")), false);
+         }},
+    };
+    for (const auto &[name, batch] : batches) {
+        announced = 0;
+        batch();
+        EXPECT_EQ(announced, 1) << name;
+    }
+    EXPECT_EQ(list.rowCount(), 9);
+
+    // A batch that adds nothing is no news.
+    announced = 0;
+    intake.addDropped({first, folder.path(QStringLiteral("absent.avi"))});
+    EXPECT_EQ(announced, 0);
 }
 
 TEST_F(IntakeTest, SubtitleTextOnlyLooksForItsMovie) {

@@ -77,6 +77,18 @@ TEST_F(CliTest, HashPrintsTheIdentityAndFailsForShortFiles) {
     EXPECT_TRUE(hashed.err.startsWith(tiny + QStringLiteral(": no movie hash")));
 }
 
+TEST_F(CliTest, ACatalogueThatCannotBeSavedFailsTheCommand) {
+    const QString path = movieFile(QStringLiteral("Mgła.avi"));
+    service.start();
+    folder.makeFolder(QStringLiteral("data"));
+    folder.writeFile(QStringLiteral("data/Tessmark"), "a file where the data folder should be");
+
+    const Outcome added =
+        cli({QStringLiteral("add"), QStringLiteral("--lang"), QStringLiteral("pl"), path});
+    EXPECT_EQ(added.status, 3);
+    EXPECT_EQ(added.err.count(QStringLiteral("Unable to write to ")), 1) << added.err.toStdString();
+}
+
 TEST_F(CliTest, RefusesBadUsageAndARunningProgram) {
     service.start();
     for (const QStringList &arguments :

@@ -1,9 +1,11 @@
 #include "e2e/RoadFixture.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -64,6 +66,11 @@ protected:
         return second.exitCode();
     }
 
+    QString catalogueText() const {
+        QFile file(folder.path(QStringLiteral("data/Tessmark/movies.dat")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     static void waitFor(const std::function<bool()> &done) {
         for (int i = 0; i < 300 && !done(); ++i) {
             QEventLoop loop;
@@ -106,6 +113,31 @@ TEST_F(ProgramTest, ASecondStartWithoutArgumentAsksTheFirstToShowItself) {
                           QSettings::IniFormat);
     EXPECT_FALSE(store.contains(QStringLiteral("NewFile"))); // "SHOW" was taken
     EXPECT_TRUE(first.state() == QProcess::Running);
+}
+
+// A program started hidden at log-in is never closed: the end of the session (its SIGTERM), a
+// service manager or a closed terminal (SIGHUP) ends it. Nothing added may be lost then.
+TEST_F(ProgramTest, MoviesAreSavedWhenAddedAndWhenASignalEndsTheProgram) {
+    service.start();
+    chooseSubtitleLanguage();
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        const QString path = movieFile(QStringLiteral("Signal%1.avi").arg(signalNumber));
+        startFirst({});
+        EXPECT_EQ(startSecond({path}), 0);
+        // The intake batch saved at once.
+        waitFor([&] { return catalogueText().contains(path); });
+        ASSERT_TRUE(catalogueText().contains(path));
+
+        // From here on, what is on disk comes from the signal's save.
+        QFile::remove(folder.path(QStringLiteral("data/Tessmark/movies.dat")));
+        ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), signalNumber), 0);
+        ASSERT_TRUE(first.waitForFinished(30000));
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0);
+        EXPECT_TRUE(catalogueText().contains(path));
+    }
+    EXPECT_TRUE(catalogueText().contains(QStringLiteral("Signal%1.avi").arg(SIGTERM)));
 }
 
 TEST_F(ProgramTest, AutoStartWithAnEmptyCatalogueEndsAtOnce) {

@@ -89,7 +89,10 @@ struct Stage {
     InterfaceLanguage language{folder.path() + QLatin1Char('/'), road.messages, settings};
     TFormSubtitleList window{road, language};
 
-    Stage() { road.TimerCheck.stop(); }
+    Stage() {
+        road.TimerCheck.stop();
+        road.loadCatalogue();
+    }
 
     int add(const Movie &movie, const QString &title = QString()) {
         TOneFile entry;
