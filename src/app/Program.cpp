@@ -14,6 +14,7 @@
 #include "ui/UnitSetup.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace {
 
