@@ -30,8 +30,9 @@ bool anythingToWatch(const CatalogueModel &list) {
 
 } // namespace
 
-Program::Program(SettingsStore &store, SingleInstance &instance, const QString &argument)
+Program::Program(SettingsStore &store, SingleInstance &firstInstance, const QString &argument)
     : settings(store)
+    , instance(firstInstance)
     , desktop(std::make_unique<QtDesktop>())
     , road(std::make_unique<Downloader>(*desktop, Downloader::defaultPlaces())) {
     language =
@@ -58,6 +59,9 @@ Program::Program(SettingsStore &store, SingleInstance &instance, const QString &
     QObject::connect(&instance, &SingleInstance::signalled, mainWindow.get(),
                      [this] { takeHandOff(); });
     startSettingsHalf(argument);
+    // What second starts handed over while the program was starting.
+    if (!ended)
+        takeHandOff();
 }
 
 Program::~Program() = default;
@@ -106,11 +110,13 @@ void Program::startSettingsHalf(const QString &argument) {
 }
 
 void Program::takeHandOff() {
-    if (settings.takeShowRequest())
-        mainWindow->showApplication();
     // A handed-over path does not show a hidden program; the search that follows reports.
-    for (const QString &path : settings.takeHandedOffPaths())
-        road->intake.queueHandOff(path);
+    for (const QString &argument : instance.takeArguments()) {
+        if (argument.isEmpty())
+            mainWindow->showApplication();
+        else
+            road->intake.queueHandOff(argument);
+    }
     if (mainWindow->isVisible()) {
         mainWindow->setWindowState(mainWindow->windowState() & ~Qt::WindowMinimized);
         mainWindow->raise();

@@ -32,6 +32,7 @@ private:
     void takeHandOff();
 
     SettingsStore &settings;
+    SingleInstance &instance;
     std::unique_ptr<QtDesktop> desktop;
     std::unique_ptr<Downloader> road;
     std::unique_ptr<InterfaceLanguage> language;

@@ -1,76 +1,122 @@
 #include "app/SingleInstance.h"
 
+#include "platform/InstanceLock.h"
 #include "settings/Settings.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
-#include <unistd.h>
+#include <QtEndian>
+#include <utility>
 
 namespace {
 
-constexpr int ConnectMilliseconds = 3000;
-constexpr int ConnectAttempts = 10;
-constexpr unsigned long RetryMilliseconds = 200;
-const QByteArray Signal = "AppTessmark";
+// A message is the argument's length in UTF-8 bytes (4 bytes, big-endian), then the argument.
+// The first instance answers with one byte once it has taken the argument.
+constexpr qint64 HeaderBytes = 4;
+constexpr quint32 MaxArgumentBytes = 64 * 1024; // far above any path the system can open
+constexpr char Confirmation = '+';
 
-QString defaultSocketName() {
-    return QStringLiteral("tessmark-%1").arg(getuid());
+// The first instance may be starting this very moment: it takes the lock a moment before it
+// listens. Give it a few seconds.
+constexpr int ConnectAttempts = 50;
+constexpr int ConnectMilliseconds = 1000;
+constexpr unsigned long RetryMilliseconds = 200;
+constexpr int WriteMilliseconds = 5000;
+// The first instance answers from its event loop, which a long step of its own may hold up.
+constexpr int ConfirmMilliseconds = 30000;
+
+bool connectToFirst(QLocalSocket &socket, const QString &socketPath) {
+    for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
+        socket.connectToServer(socketPath);
+        if (socket.waitForConnected(ConnectMilliseconds))
+            return true;
+        socket.abort();
+        QThread::msleep(RetryMilliseconds);
+    }
+    return false;
+}
+
+QByteArray message(const QString &argument) {
+    const QByteArray text = argument.toUtf8();
+    QByteArray bytes(HeaderBytes, Qt::Uninitialized);
+    qToBigEndian(static_cast<quint32>(text.size()), bytes.data());
+    return bytes + text;
 }
 
 } // namespace
 
-SingleInstance::SingleInstance(SettingsStore &store, QObject *parent)
+SingleInstance::SingleInstance(InstanceLock &instanceLock, SettingsStore &store, QObject *parent)
     : QObject(parent)
-    , settings(store)
-    , socketName(defaultSocketName()) {}
+    , lock(instanceLock)
+    , settings(store) {}
 
-SingleInstance::SingleInstance(SettingsStore &store, const QString &lockFile, const QString &name,
-                               QObject *parent)
-    : QObject(parent)
-    , settings(store)
-    , lock(lockFile)
-    , socketName(name) {}
-
-bool SingleInstance::startFirst() {
-    if (!lock.tryLock())
-        return false;
+void SingleInstance::listen() {
     // A socket left by a first instance that died is ours to replace: we hold the lock.
-    QLocalServer::removeServer(socketName);
+    QLocalServer::removeServer(lock.socketPath());
     server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *connection = server->nextPendingConnection()) {
+            connection->setReadBufferSize(HeaderBytes + MaxArgumentBytes);
             connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
-            connect(connection, &QLocalSocket::readyRead, this, [this, connection] {
-                if (connection->readAll().contains(Signal))
-                    emit signalled();
-            });
+            connect(connection, &QLocalSocket::readyRead, this,
+                    [this, connection] { receive(connection); });
+            receive(connection); // what came with the connection
         }
     });
-    // Failing to listen changes nothing else: the program runs on as the first instance.
-    server->listen(socketName);
-    return true;
+    server->listen(lock.socketPath());
+}
+
+void SingleInstance::receive(QLocalSocket *connection) {
+    if (connection->bytesAvailable() < HeaderBytes)
+        return;
+    const quint32 length = qFromBigEndian<quint32>(connection->peek(HeaderBytes).constData());
+    if (length > MaxArgumentBytes) {
+        connection->abort();
+        return;
+    }
+    if (connection->bytesAvailable() < HeaderBytes + length)
+        return;
+    connection->skip(HeaderBytes);
+    arrived.append(QString::fromUtf8(connection->read(length)));
+    // One message per connection; anything after it is not read.
+    disconnect(connection, &QLocalSocket::readyRead, this, nullptr);
+    connection->write(&Confirmation, 1);
+    connection->disconnectFromServer();
+    emit signalled();
 }
 
 bool SingleInstance::handOff(const QString &argument) {
+    QLocalSocket socket;
+    if (!connectToFirst(socket, lock.socketPath()))
+        return leaveInStore(argument);
+    socket.write(message(argument));
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(WriteMilliseconds))
+            return leaveInStore(argument); // the first instance drops an incomplete message
+    // Written whole: the first instance has it, or is gone. Either way the store must not get it
+    // too, or it would be added twice.
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(ConfirmMilliseconds))
+            return false;
+    char answer = 0;
+    return socket.read(&answer, 1) == 1 && answer == Confirmation;
+}
+
+// For a first instance that cannot be reached: it takes the argument from the store later.
+bool SingleInstance::leaveInStore(const QString &argument) {
     if (argument.isEmpty())
         settings.handOffShow();
     else
         settings.handOffPath(argument);
-    // The first instance may be starting this very moment: it takes the lock just before it
-    // listens. Give it a few tries.
-    QLocalSocket socket;
-    for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
-        socket.connectToServer(socketName);
-        if (socket.waitForConnected(ConnectMilliseconds))
-            break;
-        QThread::msleep(RetryMilliseconds);
-    }
-    if (socket.state() != QLocalSocket::ConnectedState)
-        return false;
-    socket.write(Signal);
-    socket.waitForBytesWritten(ConnectMilliseconds);
-    socket.disconnectFromServer();
-    return true;
+    return false;
+}
+
+QStringList SingleInstance::takeArguments() {
+    QStringList arguments = std::exchange(arrived, {});
+    if (settings.takeShowRequest())
+        arguments.append(QString());
+    arguments += settings.takeHandedOffPaths();
+    return arguments;
 }

@@ -1,8 +1,10 @@
 #include "app/Program.h"
 #include "app/SingleInstance.h"
+#include "platform/InstanceLock.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <exception>
 
@@ -23,23 +25,39 @@ public:
     }
 };
 
+// Only the first argument counts. A path is made absolute at once: a second start hands it to a
+// program that runs in another folder, and the catalogue keeps it for later runs.
+QString startArgument() {
+    const QString argument = QCoreApplication::arguments().value(1);
+    if (argument.isEmpty() || argument == QLatin1String("AutoStart"))
+        return argument;
+    return QFileInfo(argument).absoluteFilePath();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    TessmarkApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tessmark"));
-    QApplication::setApplicationName(QStringLiteral("Tessmark"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    // Only the first argument counts.
-    const QString argument = QApplication::arguments().value(1);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tessmark"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessmark"));
 
-    SettingsStore settings;
-    SingleInstance instance(settings);
-    if (!instance.startFirst()) {
-        instance.handOff(argument);
-        return 0;
+    // The instance check comes before any window system is needed: a second start may come from
+    // ssh, cron or a download client's hook, with no display to open.
+    InstanceLock lock;
+    if (!lock.tryLock()) {
+        const QCoreApplication application(argc, argv);
+        SettingsStore settings;
+        SingleInstance instance(lock, settings);
+        return instance.handOff(startArgument()) ? 0 : 1;
     }
-    Program program(settings, instance, argument);
+
+    TessmarkApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    SettingsStore settings;
+    SingleInstance instance(lock, settings);
+    // Listening at once: what second starts hand over while the windows are being made waits
+    // for the program, which takes it when it is ready.
+    instance.listen();
+    Program program(settings, instance, startArgument());
     if (program.endedAtStart())
         return 0;
     return QApplication::exec();

@@ -4,6 +4,7 @@
 #include "catalogue/TorrentHandOff.h"
 #include "platform/Desktop.h"
 #include "platform/LegacyText.h"
+#include "platform/RegularFile.h"
 #include "platform/Waiting.h"
 #include "settings/MessageTable.h"
 
@@ -14,6 +15,9 @@
 #include <utility>
 
 namespace {
+
+// The torrent hand-off file holds four short items; a longer file is read only this far.
+constexpr qint64 TorrentHandOffFileLimit = 64 * 1024;
 
 QString fileNamePart(const QString &path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -83,6 +87,8 @@ int Intake::AddFile(const QString &path, bool prepared) {
     Adding = true;
     const auto done = qScopeGuard([this] { Adding = false; });
 
+    if (refusedForLineBreak(path))
+        return -1;
     // The duplicate test comes first, so a listed movie is never read again.
     if (list.rowOfFileName(path) >= 0) {
         desktop.showMessage(messages.Message(MessageKey::File) + QLatin1Char(' ') +
@@ -137,10 +143,11 @@ void Intake::StartAddFile(const QString &path) {
 // Adds the movie that at2.tmp beside path describes. False when the rest of StartAddFile must
 // be skipped for path: no hand-off file, or one with too few items.
 bool Intake::startTorrentHandOff(const QString &path) {
-    QFile handOff(folderPart(path) + QLatin1String(TorrentHandOff::FileName));
-    if (!handOff.open(QIODevice::ReadOnly))
+    QFile handOff;
+    if (!openRegularFile(handOff, folderPart(path) + QLatin1String(TorrentHandOff::FileName)))
         return false;
-    const QStringList items = TorrentHandOff::splitItems(decodeLegacyText(handOff.readAll()));
+    const QStringList items =
+        TorrentHandOff::splitItems(decodeLegacyText(handOff.read(TorrentHandOffFileLimit)));
     constexpr qsizetype ItemsUsed = 4;
     if (items.size() < ItemsUsed) {
         desktop.showMessage(QStringLiteral("List index out of bounds (%1)").arg(items.size()));
@@ -155,7 +162,8 @@ bool Intake::startTorrentHandOff(const QString &path) {
 }
 
 void Intake::ScanFolder(const QString &folder) {
-    if (folder.isEmpty())
+    // One note for the folder rather than one for each movie in it.
+    if (folder.isEmpty() || refusedForLineBreak(folder))
         return;
     const Batch batch(*this);
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -202,6 +210,20 @@ void Intake::TimerNewFilesTimer() {
     const Batch batch(*this);
     while (!queue.isEmpty())
         StartAddFile(queue.takeFirst());
+}
+
+bool Intake::canKeepPath(const QString &path) {
+    return !path.contains(QLatin1Char('\n')) && !path.contains(QLatin1Char('\r'));
+}
+
+// movies.dat keeps one value a line: a path with a line break would come back from it as another
+// path, one that does not exist.
+bool Intake::refusedForLineBreak(const QString &path) {
+    if (canKeepPath(path))
+        return false;
+    desktop.showMessage(path + QStringLiteral("\nNot added: the movie list cannot keep a name "
+                                              "with a line break in it."));
+    return true;
 }
 
 void Intake::armCheckTimer(int milliseconds) {

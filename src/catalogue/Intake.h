@@ -26,9 +26,9 @@ public:
     Intake(CatalogueModel &list, Desktop &desktop, const MessageTable &messages, QTimer &TimerCheck,
            QObject *parent = nullptr);
 
-    // Adds one movie file; returns its new row, or -1 when nothing was added (busy, duplicate,
-    // no movie hash). With prepared set the identity comes from the torrent hand-off's intake
-    // values and the file is not read.
+    // Adds one movie file; returns its new row, or -1 when nothing was added (busy, a path with
+    // a line break, duplicate, no movie hash). With prepared set the identity comes from the
+    // torrent hand-off's intake values and the file is not read.
     int AddFile(const QString &path, bool prepared);
 
     // One handed-over path of any kind: movie file, folder, subtitle text or torrent path.
@@ -57,6 +57,10 @@ public:
     bool isAdding() const { return Adding; }
     const IntakeValues &intakeValues() const { return intake; }
 
+    // Whether the catalogue can keep path: not when it holds a line break. Such paths are
+    // refused with a note wherever they enter.
+    static bool canKeepPath(const QString &path);
+
     // The movie extensions looked for, in this order, by the folder scan and for a subtitle text.
     static const QStringList &movieExtensions();
 
@@ -80,6 +84,7 @@ private:
     };
 
     bool startTorrentHandOff(const QString &path);
+    bool refusedForLineBreak(const QString &path);
     void armCheckTimer(int milliseconds);
 
     CatalogueModel &list;

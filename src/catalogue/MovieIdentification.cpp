@@ -1,5 +1,7 @@
 #include "catalogue/MovieIdentification.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <array>
@@ -73,8 +75,8 @@ std::optional<qint64> trailerLength(const char *lastTwelveBytes) {
 } // namespace
 
 QString CalcMovieHash(const QString &path, bool withMd5, IntakeValues &intake) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!openRegularFile(file, path))
         return {};
     const qint64 size = file.size();
     if (size < MinimumMovieSize)
@@ -142,8 +144,8 @@ qint64 FileSizeOf(const QString &path) {
 }
 
 std::optional<QString> FileMd5(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!openRegularFile(file, path))
         return std::nullopt;
     Md5 md5;
     QByteArray chunk(ReadChunk, Qt::Uninitialized);

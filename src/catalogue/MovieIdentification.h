@@ -19,7 +19,8 @@ struct IntakeValues {
 };
 
 // The movie hash as 16 upper-case hex digits, or the empty text when none can be made (missing,
-// unreadable or shorter than 10 MiB, or a trailer whose length is unreadable). Sets IntakeSize
+// not a regular file, unreadable or shorter than 10 MiB, or a trailer whose length is
+// unreadable). Sets IntakeSize
 // whenever it returns a hash, and IntakeMd5 when withMd5 is set and the file is long enough.
 //
 // A file may end in a trailer: the 6 bytes "ALLCon" or "ALLCoX", preceded by 6 bytes of hex text
@@ -35,5 +36,5 @@ QString SizeText(qint64 size, const QLocale &locale = QLocale::system());
 // The size of a file; 0 when there is no such file.
 qint64 FileSizeOf(const QString &path);
 
-// Lower-case hex MD5 of the whole file; nullopt when it cannot be read.
+// Lower-case hex MD5 of the whole file; nullopt when it cannot be read or is not a regular file.
 std::optional<QString> FileMd5(const QString &path);

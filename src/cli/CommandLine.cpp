@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "catalogue/CatalogueModel.h"
+#include "catalogue/Intake.h"
 #include "catalogue/MovieIdentification.h"
 #include "platform/ConsoleDesktop.h"
 #include "platform/InstanceLock.h"
@@ -92,8 +93,8 @@ int CommandLine::hash(const QStringList &files) {
         IntakeValues identity;
         const QString movieHash = CalcMovieHash(file, true, identity);
         if (movieHash.isEmpty()) {
-            print(err, file + QStringLiteral(": no movie hash (missing, unreadable, or shorter "
-                                             "than 10,485,760 bytes)"));
+            print(err, file + QStringLiteral(": no movie hash (missing, not a regular file, "
+                                             "unreadable, or shorter than 10,485,760 bytes)"));
             status = FileNotUsable;
             continue;
         }
@@ -130,11 +131,15 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
     int status = Done;
     for (const QString &path : paths) {
         const int rowsAtStart = road.list.rowCount();
-        road.intake.StartAddFile(QFileInfo(path).absoluteFilePath());
-        const int listed = road.list.rowOfFileName(QFileInfo(path).absoluteFilePath());
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        road.intake.StartAddFile(absolute);
+        const int listed = road.list.rowOfFileName(absolute);
         if (road.list.rowCount() == rowsAtStart && listed < 0 && !QFileInfo(path).isDir()) {
-            print(err, path + QStringLiteral(": not added (no movie hash: missing, unreadable, "
-                                             "or shorter than 10,485,760 bytes)"));
+            // Intake has already said why it refused a path it cannot keep.
+            if (Intake::canKeepPath(absolute))
+                print(err, path + QStringLiteral(": not added (no movie hash: missing, not a "
+                                                 "regular file, unreadable, or shorter than "
+                                                 "10,485,760 bytes)"));
             status = FileNotUsable;
         }
         if (listed >= 0)

@@ -1,15 +1,21 @@
 #include "platform/InstanceLock.h"
 
+#include "platform/Folders.h"
+
 #include <QDir>
 #include <unistd.h>
 
 namespace {
 
+const QString LockSuffix = QStringLiteral(".lock");
+
 QString defaultLockFile() {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/tessmark-%1.lock").arg(getuid());
+        folder = Folders::tempFolder();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QStringLiteral("tessmark-%1").arg(getuid()) + LockSuffix;
 }
 
 } // namespace
@@ -26,4 +32,9 @@ InstanceLock::InstanceLock(const QString &lockFile)
 
 bool InstanceLock::tryLock() {
     return lock.isLocked() || lock.tryLock(0);
+}
+
+QString InstanceLock::socketPath() const {
+    const QString stem = file.endsWith(LockSuffix) ? file.chopped(LockSuffix.size()) : file;
+    return stem + QStringLiteral(".socket");
 }

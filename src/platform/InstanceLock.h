@@ -14,6 +14,9 @@ public:
 
     bool tryLock();
     const QString &path() const { return file; }
+    // The first instance's hand-off socket lies beside the lock, so that every start that finds
+    // the lock finds the socket too, whatever else its environment says (TMPDIR, for one).
+    QString socketPath() const;
 
 private:
     QString file;

@@ -23,8 +23,8 @@ struct Settings {
 };
 
 // The per-user settings store: $XDG_CONFIG_HOME/Tessmark/Tessmark.conf. Besides the settings it
-// carries the hand-off from a second start of the program to the running one, so every write is
-// flushed at once for the other process to see.
+// keeps what a second start of the program could not hand to the running one directly, so every
+// write is flushed at once for the other process to see.
 class SettingsStore {
 public:
     // The user's store, or the file at filePath (tests).
@@ -49,9 +49,9 @@ public:
     // After every application of an interface language: writes "Lang" when the store exists.
     void storeLanguage(const QString &name);
 
-    // A second start hands a path to the running program...
+    // A second start that cannot reach the running program leaves a path for it...
     void handOffPath(const QString &path);
-    // ...or asks it to show itself.
+    // ...or its wish to see the window.
     void handOffShow();
     // The running program collects the handed-off paths, deleting the entries it read; entries
     // written meanwhile stay for the next call.

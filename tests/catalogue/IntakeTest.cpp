@@ -276,6 +276,59 @@ TEST_F(IntakeTest, TorrentHandOffFailures) {
     EXPECT_FALSE(intake.isAdding());
 }
 
+// Nothing waits on a named pipe that looks like a movie: it is skipped like a file without a
+// hash, whichever door it comes through.
+TEST_F(IntakeTest, OnlyRegularFilesAreRead) {
+    folder.makeFolder(QStringLiteral("films"));
+    const NamedPipe pipe(folder, QStringLiteral("films/pipe.avi"));
+    movie(QStringLiteral("films/real.avi"));
+    folder.makeFolder(QStringLiteral("torrent"));
+    const NamedPipe handOffFile(folder, QStringLiteral("torrent/at2.tmp"));
+
+    IntakeValues values;
+    EXPECT_EQ(CalcMovieHash(pipe.path(), true, values), QString());
+    EXPECT_EQ(FileMd5(pipe.path()), std::nullopt);
+
+    intake.StartAddFile(pipe.path());
+    EXPECT_EQ(list.rowCount(), 0);
+    expectCheckArmed(Intake::HandOffCheckDelay);
+
+    intake.StartAddFile(folder.path(QStringLiteral("films")));
+    EXPECT_EQ(fileNames(), QStringList{QStringLiteral("real.avi")});
+
+    // A hand-off file that is a pipe counts as no hand-off file.
+    intake.StartAddFile(folder.path(QStringLiteral("torrent/x.at.torrent")));
+    EXPECT_EQ(list.rowCount(), 1);
+
+    EXPECT_FALSE(pipe.readerWasStuck());
+    EXPECT_FALSE(handOffFile.readerWasStuck());
+    EXPECT_TRUE(desktop.calls().isEmpty());
+}
+
+// movies.dat keeps one value a line: a path with a line break would be stored as another path.
+TEST_F(IntakeTest, APathWithALineBreakIsRefusedWithANote) {
+    for (const QString &name : {QStringLiteral("two\nlines.avi"), QStringLiteral("carriage\r.avi"),
+                                QStringLiteral("both\r\n.avi")}) {
+        desktop.clear();
+        const QString path = movie(name);
+        EXPECT_EQ(intake.AddFile(path, false), -1);
+        ASSERT_EQ(desktop.messages().size(), 1);
+        EXPECT_TRUE(desktop.messages().first().startsWith(path));
+        EXPECT_TRUE(desktop.messages().first().contains(QStringLiteral("line break")));
+    }
+
+    // A folder with a line break in its name gets one note, not one for each movie.
+    const QString films = folder.makeFolder(QStringLiteral("new\nfilms"));
+    movie(QStringLiteral("new\nfilms/a.avi"));
+    movie(QStringLiteral("new\nfilms/b.avi"));
+    desktop.clear();
+    intake.StartAddFile(films);
+    EXPECT_EQ(desktop.messages().size(), 1);
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_FALSE(Intake::canKeepPath(films));
+    EXPECT_TRUE(Intake::canKeepPath(QStringLiteral("/films/Ordinary name.avi")));
+}
+
 TEST(TorrentHandOff, SplitsItemsAtBarsAndLineBreaksOutsideQuotes) {
     const struct {
         const char *text;

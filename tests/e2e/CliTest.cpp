@@ -75,6 +75,13 @@ TEST_F(CliTest, HashPrintsTheIdentityAndFailsForShortFiles) {
         QStringLiteral("0000000000A00000\t10485760\tf1c9645dbc14efddc7d8a322685f26eb\t10 MB\t") +
             movie + QLatin1Char('\n'));
     EXPECT_TRUE(hashed.err.startsWith(tiny + QStringLiteral(": no movie hash")));
+
+    // A named pipe is no movie, and nothing waits for it.
+    const NamedPipe pipe(folder, QStringLiteral("pipe.avi"));
+    const Outcome piped = cli({QStringLiteral("hash"), pipe.path()});
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_TRUE(piped.err.startsWith(pipe.path() + QStringLiteral(": no movie hash")));
+    EXPECT_FALSE(pipe.readerWasStuck());
 }
 
 TEST_F(CliTest, ACatalogueThatCannotBeSavedFailsTheCommand) {

@@ -1,4 +1,7 @@
+#include "app/SingleInstance.h"
 #include "e2e/RoadFixture.h"
+#include "platform/InstanceLock.h"
+#include "settings/Settings.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -7,6 +10,8 @@
 #include <QTimer>
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -59,11 +64,37 @@ protected:
     }
 
     int startSecond(const QStringList &arguments) {
+        return startSecond(arguments, environment(), QString());
+    }
+    int startSecond(const QStringList &arguments, const QProcessEnvironment &variables,
+                    const QString &workingFolder) {
         QProcess second;
-        second.setProcessEnvironment(environment());
+        second.setProcessEnvironment(variables);
+        second.setWorkingDirectory(workingFolder);
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         second.start(QStringLiteral(TESSMARK_PROGRAM), arguments);
-        EXPECT_TRUE(second.waitForFinished(30000));
-        return second.exitCode();
+        EXPECT_TRUE(second.waitForFinished(60000));
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    // A second start as ssh, cron or a download client's hook makes it: no display at all.
+    QProcessEnvironment withoutDisplay() {
+        QProcessEnvironment variables = environment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            variables.remove(QLatin1String(name));
+        return variables;
+    }
+
+    // This test plays the first instance: it holds the lock the program looks for and answers on
+    // the socket beside it, in this process.
+    void holdTheLock() {
+        lock = std::make_unique<InstanceLock>(folder.makeFolder(QStringLiteral("runtime")) +
+                                              QStringLiteral("/tessmark-%1.lock").arg(getuid()));
+        ASSERT_TRUE(lock->tryLock());
+        folder.makeFolder(QStringLiteral("config/Tessmark"));
+        settingsStore = std::make_unique<SettingsStore>(
+            folder.path(QStringLiteral("config/Tessmark/Tessmark.conf")));
+        instance = std::make_unique<SingleInstance>(*lock, *settingsStore);
     }
 
     QString catalogueText() const {
@@ -80,6 +111,9 @@ protected:
     }
 
     QProcess first;
+    std::unique_ptr<InstanceLock> lock;
+    std::unique_ptr<SettingsStore> settingsStore;
+    std::unique_ptr<SingleInstance> instance;
 };
 
 TEST_F(ProgramTest, ASecondStartHandsItsMovieToTheFirst) {
@@ -99,19 +133,80 @@ TEST_F(ProgramTest, ASecondStartHandsItsMovieToTheFirst) {
     EXPECT_TRUE(store.childGroups().isEmpty()); // the hand-off keys were taken
 }
 
+// The second start has no display, runs in the movie's folder with a relative path, and has a
+// TMPDIR of its own: it still reaches the first, which adds the right file.
+TEST_F(ProgramTest, ASecondStartWithoutDisplayHandsARelativePathOver) {
+    const QString path = movieFile(QStringLiteral("Relative.avi"));
+    knowMovie(path, QStringLiteral("0000078"), {{QStringLiteral("Relative.srt"), subtitleText}});
+    service.start();
+    chooseSubtitleLanguage();
+    startFirst({});
+
+    QProcessEnvironment variables = withoutDisplay();
+    variables.insert(QStringLiteral("TMPDIR"), folder.makeFolder(QStringLiteral("other-tmp")));
+    EXPECT_EQ(startSecond({QStringLiteral("Relative.avi")}, variables, folder.path(QString())), 0);
+    waitFor([&] { return QFileInfo::exists(folder.path(QStringLiteral("Relative.srt"))); });
+    EXPECT_EQ(folder.readFile(QStringLiteral("Relative.srt")), subtitleText);
+}
+
+// Many second starts at once, each with its own path: every path arrives, and only once.
+TEST_F(ProgramTest, ConcurrentSecondStartsHandEachPathOverOnce) {
+    holdTheLock();
+    QStringList received;
+    QObject::connect(instance.get(), &SingleInstance::signalled,
+                     [&] { received += instance->takeArguments(); });
+    instance->listen();
+
+    constexpr int Starts = 60;
+    constexpr int AtATime = 20;
+    QStringList sent;
+    QList<int> statuses;
+    std::vector<std::unique_ptr<QProcess>> running;
+    QEventLoop allEnded;
+    std::function<void()> startNext = [&] {
+        if (sent.size() == Starts)
+            return;
+        sent.append(QStringLiteral("/films/Concurrent %1.mkv").arg(sent.size()));
+        auto &second = running.emplace_back(std::make_unique<QProcess>());
+        second->setProcessEnvironment(withoutDisplay());
+        QObject::connect(second.get(), &QProcess::finished, [&](int status) {
+            statuses.append(status);
+            if (statuses.size() == Starts)
+                allEnded.quit();
+            startNext();
+        });
+        second->start(QStringLiteral(TESSMARK_PROGRAM), {sent.last()});
+    };
+    for (int i = 0; i < AtATime; ++i)
+        startNext();
+    QTimer::singleShot(240000, &allEnded, &QEventLoop::quit); // fails the test, never hangs it
+    allEnded.exec();
+
+    EXPECT_EQ(statuses, QList<int>(Starts, 0));
+    received += instance->takeArguments(); // nothing may have been left in the store either
+    received.sort();
+    sent.sort();
+    EXPECT_EQ(received, sent);
+}
+
+// With the lock held and nobody listening, the path waits in the store, and only there.
+TEST_F(ProgramTest, APathThatFindsNobodyListeningWaitsInTheStore) {
+    holdTheLock();
+    const QString path = QStringLiteral("/films/Unheard.mkv");
+    EXPECT_EQ(startSecond({path}, withoutDisplay(), QString()), 1);
+    instance->listen();
+    EXPECT_EQ(instance->takeArguments(), QStringList{path});
+    EXPECT_EQ(instance->takeArguments(), QStringList());
+}
+
 TEST_F(ProgramTest, ASecondStartWithoutArgumentAsksTheFirstToShowItself) {
     service.start();
     chooseSubtitleLanguage();
     startFirst({folder.path(QStringLiteral("nothing-here.avi"))}); // starts hidden
-    EXPECT_EQ(startSecond({}), 0);
-    waitFor([&] {
-        const QSettings store(folder.path(QStringLiteral("config/Tessmark/Tessmark.conf")),
-                              QSettings::IniFormat);
-        return !store.contains(QStringLiteral("NewFile"));
-    });
+    EXPECT_EQ(startSecond({}), 0);                                 // the first confirmed it
     const QSettings store(folder.path(QStringLiteral("config/Tessmark/Tessmark.conf")),
                           QSettings::IniFormat);
-    EXPECT_FALSE(store.contains(QStringLiteral("NewFile"))); // "SHOW" was taken
+    EXPECT_FALSE(store.contains(QStringLiteral("NewFile"))); // nothing had to wait in the store
     EXPECT_TRUE(first.state() == QProcess::Running);
 }
 

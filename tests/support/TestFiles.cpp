@@ -2,7 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TestFolder::TestFolder() {
     EXPECT_TRUE(directory.isValid());
@@ -55,4 +59,35 @@ QByteArray patternBytes(qint64 length, quint32 seed) {
         bytes[i] = static_cast<char>(state >> 24);
     }
     return bytes;
+}
+
+NamedPipe::NamedPipe(const TestFolder &folder, const QString &name)
+    : pipePath(folder.path(name)) {
+    EXPECT_EQ(::mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+    rescuer = std::thread([this] { rescueStuckReaders(); });
+}
+
+NamedPipe::~NamedPipe() {
+    {
+        const std::lock_guard lock(mutex);
+        ending = true;
+    }
+    ended.notify_all();
+    rescuer.join();
+}
+
+void NamedPipe::rescueStuckReaders() {
+    using namespace std::chrono_literals;
+    std::unique_lock lock(mutex);
+    if (ended.wait_for(lock, 5s, [this] { return ending; }))
+        return;
+    // A writer's open without waiting succeeds only while some reader has the pipe open, which
+    // after this long means one that is stuck.
+    while (!ended.wait_for(lock, 50ms, [this] { return ending; })) {
+        const int writer = ::open(QFile::encodeName(pipePath).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            rescued = true;
+            ::close(writer);
+        }
+    }
 }

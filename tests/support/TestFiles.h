@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 // A fresh folder per test, removed with the fixture.
 class TestFolder {
@@ -27,3 +31,28 @@ private:
 
 // Deterministic, non-repeating bytes: byte i of the stream seeded with seed.
 QByteArray patternBytes(qint64 length, quint32 seed);
+
+// A named pipe that nothing writes to. Opening it for reading would wait for a writer for ever;
+// so that such a fault fails its test instead of hanging it, a rescuer opens the pipe for writing
+// should a reader still be waiting on it a few seconds on, and records that it had to.
+class NamedPipe {
+public:
+    NamedPipe(const TestFolder &folder, const QString &name);
+    ~NamedPipe();
+    NamedPipe(const NamedPipe &) = delete;
+    NamedPipe &operator=(const NamedPipe &) = delete;
+
+    const QString &path() const { return pipePath; }
+    // Whether a reader got stuck on the pipe.
+    bool readerWasStuck() const { return rescued; }
+
+private:
+    void rescueStuckReaders();
+
+    QString pipePath;
+    std::atomic<bool> rescued{false};
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool ending = false;
+    std::thread rescuer;
+};
