@@ -6,7 +6,7 @@ The files are read the way Tessmark reads them: the encoding comes from a byte-o
 "=" are ignored, lines starting with ";" are comments, section and key names compare without
 regard to case, and when a section or key occurs twice the first one counts.
 
-Each file must name every control that the five windows offer, all 27 messages "00".."26" and
+Each file must name every control that the five windows offer, all 28 messages "00".."27" and
 the three dialog filter labels, with no empty value and nothing unknown. English.ini must repeat
 the built-in English messages exactly ("|" standing for a line break).
 
@@ -77,6 +77,7 @@ BUILT_IN_MESSAGES = [
     "Vintrella: Error - please send on 1st CD",
     "Vintrella: Subtitles sent!",
     "Choose the language of your subtitles in the settings first.",
+    "Not added: the movie list cannot keep a name with a line break in it.",
 ]
 MESSAGE_KEYS = ["%02d" % number for number in range(len(BUILT_IN_MESSAGES))]
 

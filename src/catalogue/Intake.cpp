@@ -221,8 +221,7 @@ bool Intake::canKeepPath(const QString &path) {
 bool Intake::refusedForLineBreak(const QString &path) {
     if (canKeepPath(path))
         return false;
-    desktop.showMessage(path + QStringLiteral("\nNot added: the movie list cannot keep a name "
-                                              "with a line break in it."));
+    desktop.showMessage(path + QLatin1Char('\n') + messages.Message(MessageKey::PathWithLineBreak));
     return true;
 }
 

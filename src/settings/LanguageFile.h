@@ -26,6 +26,6 @@ private:
 };
 
 class MessageTable;
-// Resets the messages to their built-in texts, then takes each "Messages" key "00" to "26" that
+// Resets the messages to their built-in texts, then takes each "Messages" key "00" to "27" that
 // the file has.
 void applyMessages(MessageTable &messages, const LanguageFile &file);

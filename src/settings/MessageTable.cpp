@@ -32,6 +32,7 @@ constexpr std::array<const char *, MessageTable::Count> BuiltInTexts = {
     "Vintrella: Error - please send on 1st CD",
     "Vintrella: Subtitles sent!",
     "Choose the language of your subtitles in the settings first.",
+    "Not added: the movie list cannot keep a name with a line break in it.",
 };
 
 bool isKey(int key) {

@@ -33,14 +33,15 @@ enum : int {
     SendFirstCd = 24,
     SubtitlesSent = 25,
     ChooseSubtitleLanguage = 26,
+    PathWithLineBreak = 27,
 };
 } // namespace MessageKey
 
-// The 27 numbered texts the program shows in message boxes, questions, balloons and the tray
+// The 28 numbered texts the program shows in message boxes, questions, balloons and the tray
 // hint. Each starts as its built-in English text; a language file replaces them.
 class MessageTable {
 public:
-    static constexpr int Count = 27;
+    static constexpr int Count = 28;
 
     MessageTable() { resetToBuiltIn(); }
 
@@ -48,7 +49,7 @@ public:
     void resetToBuiltIn();
     void setMessage(int key, const QString &text);
 
-    // The current text of entry key (0 to 26).
+    // The current text of entry key (0 to 27).
     QString Message(int key) const;
 
 private:
