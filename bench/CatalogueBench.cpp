@@ -39,13 +39,13 @@ QString cachedMovie() {
         movie.write(block.left(HashBlockSize));
         movie.close();
         IntakeValues warm;
-        CalcMovieHash(file, true, warm);
+        computeMovieHash(file, true, warm);
         return file;
     }();
     return path;
 }
 
-void AddFile(benchmark::State &state) {
+void addFile(benchmark::State &state) {
     const QString movie = cachedMovie();
     RecordingDesktop desktop;
     MessageTable messages;
@@ -53,7 +53,7 @@ void AddFile(benchmark::State &state) {
     for (auto _ : state) {
         CatalogueModel list;
         Intake intake(list, desktop, messages, timerCheck);
-        benchmark::DoNotOptimize(intake.AddFile(movie, false));
+        benchmark::DoNotOptimize(intake.addFile(movie, false));
     }
 }
 
@@ -83,19 +83,19 @@ constexpr int CatalogueEntries = 10000;
 
 void fill(CatalogueModel &list) {
     for (int i = 0; i < CatalogueEntries; ++i) {
-        TOneFile entry;
-        entry.FileName = QStringLiteral("/home/user/Movies/Some Movie Title (%1)/movie.mkv").arg(i);
-        entry.Size = 1'500'000'000 + i;
-        entry.Added = QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0)).addSecs(i);
-        entry.State = i % 3;
-        entry.Md5 = QStringLiteral("d174d873f17afd3d4d3b26281d5778f6");
-        entry.Hash = QStringLiteral("B0176E74E0AD6D34");
-        entry.Title = QStringLiteral("Some Movie Title %1").arg(i);
-        entry.Year = QStringLiteral("1995");
-        entry.Genres = QStringLiteral("Crime, Drama, Thriller");
-        entry.Imdb = QString::number(100000 + i);
-        entry.Cover = QStringLiteral("http://covers.example/%1.jpg").arg(i);
-        list.append(entry, QStringLiteral("1.40 GB"), QString::number(entry.State));
+        MovieEntry entry;
+        entry.fileName = QStringLiteral("/home/user/Movies/Some Movie Title (%1)/movie.mkv").arg(i);
+        entry.size = 1'500'000'000 + i;
+        entry.added = QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0)).addSecs(i);
+        entry.state = i % 3;
+        entry.md5 = QStringLiteral("d174d873f17afd3d4d3b26281d5778f6");
+        entry.hash = QStringLiteral("B0176E74E0AD6D34");
+        entry.title = QStringLiteral("Some Movie Title %1").arg(i);
+        entry.year = QStringLiteral("1995");
+        entry.genres = QStringLiteral("Crime, Drama, Thriller");
+        entry.imdb = QString::number(100000 + i);
+        entry.cover = QStringLiteral("http://covers.example/%1.jpg").arg(i);
+        list.append(entry, QStringLiteral("1.40 GB"), QString::number(entry.state));
     }
 }
 
@@ -108,9 +108,9 @@ void SaveAndLoadCatalogue(benchmark::State &state) {
     CatalogueModel list;
     fill(list);
     for (auto _ : state) {
-        SaveCatalogue(list, cataloguePath(), desktop);
+        writeCatalogueFile(list, cataloguePath(), desktop);
         CatalogueModel loaded;
-        LoadCatalogue(loaded, cataloguePath(), desktop);
+        readCatalogueFile(loaded, cataloguePath(), desktop);
         benchmark::DoNotOptimize(loaded.rowCount());
     }
 }
@@ -120,7 +120,7 @@ void PlainWriteAndRead(benchmark::State &state) {
     RecordingDesktop desktop;
     CatalogueModel list;
     fill(list);
-    SaveCatalogue(list, cataloguePath(), desktop);
+    writeCatalogueFile(list, cataloguePath(), desktop);
     QFile saved(cataloguePath());
     saved.open(QIODevice::ReadOnly);
     const QByteArray bytes = saved.readAll();
@@ -137,7 +137,7 @@ void PlainWriteAndRead(benchmark::State &state) {
     }
 }
 
-BENCHMARK(AddFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(addFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareReadAndMd5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAndLoadCatalogue)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteAndRead)->Unit(benchmark::kMillisecond);

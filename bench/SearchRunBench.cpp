@@ -42,12 +42,11 @@ QStringList makeMoviesAndLibrary(const QString &library) {
         movie.write(path.toUtf8());
         movie.close();
         IntakeValues identity;
-        const QString hash = CalcMovieHash(path, false, identity);
+        const QString hash = computeMovieHash(path, false, identity);
         const QString folder = library + QStringLiteral("/movies/m%1/").arg(i);
-        writeFile(folder + QStringLiteral("movie.json"),
-                  QStringLiteral(R"({"hash": "%1", "size": %2})")
-                      .arg(hash, identity.IntakeSize)
-                      .toUtf8());
+        writeFile(
+            folder + QStringLiteral("movie.json"),
+            QStringLiteral(R"({"hash": "%1", "size": %2})").arg(hash, identity.sizeText).toUtf8());
         writeFile(folder + QStringLiteral("details.json"),
                   QStringLiteral(R"({"imdb": "%1", "title": "Movie %1", "year": "2000"})")
                       .arg(1000000 + i)
@@ -89,23 +88,23 @@ void SearchRunOver200Movies(benchmark::State &state) {
     road.TimerCheck.stop();
     road.setSubtitleLanguage(SubtitleLanguages::positionOfTwoLetterCode(QStringLiteral("pl")));
     for (const QString &movie : movies)
-        road.intake.AddFile(movie, false);
-    road.probe.Ping(); // once per program run; not part of a search run's cost
+        road.intake.addFile(movie, false);
+    road.probe.ping(); // once per program run; not part of a search run's cost
 
     qint64 requests = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (int row = 0; row < road.list.rowCount(); ++row) {
             road.list.setState(row, New);
-            road.list.GetData(row).Cover.clear();
+            road.list.entry(row).cover.clear();
             // The media properties are read in a movie's first search only, and reading those of
             // these made-up files (zeros after a name) costs what no real movie costs: keep them
             // out of the measure.
-            road.list.GetData(row).Resolution = QStringLiteral("x");
+            road.list.entry(row).resolution = QStringLiteral("x");
         }
         const qint64 before = loggedRequests(log);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(road.search.btnCheckAllClick());
+        benchmark::DoNotOptimize(road.search.onBtnCheckAllClicked());
         state.PauseTiming();
         requests += loggedRequests(log) - before;
         state.ResumeTiming();

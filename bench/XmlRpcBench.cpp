@@ -1,4 +1,4 @@
-// Walking the results of a SearchSubtitles answer, against one plain pass over the same text.
+// Walking the results of a searchSubtitles answer, against one plain pass over the same text.
 // The walk must stay linear in the answer's length: compare the time per result at 1,000 and
 // 10,000 results, and the ratio to the plain pass at both sizes.
 
@@ -130,7 +130,7 @@ void WalkResults(benchmark::State &state, bool withNickName) {
     report(state, answer, results);
 }
 
-// The same walk written out with a view cut and five GetXmlValue calls per result. Each call
+// The same walk written out with a view cut and five readXmlValue calls per result. Each call
 // scans from the cut for its name, so it is linear only while every result holds every name.
 void CutAndScan(benchmark::State &state, bool withNickName) {
     const int results = static_cast<int>(state.range(0));
@@ -141,11 +141,11 @@ void CutAndScan(benchmark::State &state, bool withNickName) {
         int walked = 0;
         for (qsizetype at = rest.indexOf(mark); at >= 0; at = rest.indexOf(mark)) {
             rest = rest.sliced(at + 5);
-            benchmark::DoNotOptimize(GetXmlValue(rest, u"ZipDownloadLink", 1).size());
-            benchmark::DoNotOptimize(GetXmlValue(rest, u"IDMovieImdb", 1).size());
-            benchmark::DoNotOptimize(GetXmlValue(rest, u"IDSubtitle<", 1).size());
-            benchmark::DoNotOptimize(GetXmlValue(rest, u"MovieYear", 1).size());
-            benchmark::DoNotOptimize(GetXmlValue(rest, u"UserNickName", 1).size());
+            benchmark::DoNotOptimize(readXmlValue(rest, u"ZipDownloadLink", 1).size());
+            benchmark::DoNotOptimize(readXmlValue(rest, u"IDMovieImdb", 1).size());
+            benchmark::DoNotOptimize(readXmlValue(rest, u"IDSubtitle<", 1).size());
+            benchmark::DoNotOptimize(readXmlValue(rest, u"MovieYear", 1).size());
+            benchmark::DoNotOptimize(readXmlValue(rest, u"UserNickName", 1).size());
             ++walked;
         }
         if (walked != results)

@@ -9,9 +9,9 @@
 #include "service/ServiceRequests.h"
 #include "settings/Settings.h"
 #include "ui/InterfaceLanguage.h"
-#include "ui/UnitList.h"
-#include "ui/UnitLogin.h"
-#include "ui/UnitSetup.h"
+#include "ui/LoginDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/SettingsDialog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -23,7 +23,7 @@ const QString AutoStartArgument = QStringLiteral("AutoStart");
 bool anythingToWatch(const CatalogueModel &list) {
     // Every state the program writes is below 4: only an empty catalogue has nothing to watch.
     for (int row = 0; row < list.rowCount(); ++row)
-        if (list.GetData(row).State < 4)
+        if (list.entry(row).state < 4)
             return true;
     return false;
 }
@@ -37,16 +37,16 @@ Program::Program(SettingsStore &store, SingleInstance &firstInstance, const QStr
     , road(std::make_unique<Downloader>(*desktop, Downloader::defaultPlaces())) {
     language =
         std::make_unique<InterfaceLanguage>(Folders::languageFolder(), road->messages, settings);
-    mainWindow = std::make_unique<TFormSubtitleList>(*road, *desktop, *language);
+    mainWindow = std::make_unique<MainWindow>(*road, *desktop, *language);
     // The caption, and no application display name: Qt would append that to every title.
     mainWindow->setWindowTitle(QStringLiteral("Tessmark ") +
                                QLatin1String(ServiceRequests::VersionText));
     road->loadCatalogue();
     saveOnEveryEnd();
-    mainWindow->UstawPanele();
-    setup = std::make_unique<TFormSetup>(*road, *language, settings, *desktop,
-                                         QCoreApplication::applicationFilePath());
-    login = std::make_unique<TFormLogin>(*setup, *road, *desktop);
+    mainWindow->refreshPanels();
+    setup = std::make_unique<SettingsDialog>(*road, *language, settings, *desktop,
+                                             QCoreApplication::applicationFilePath());
+    login = std::make_unique<LoginDialog>(*setup, *road, *desktop);
     mainWindow->setSettingsWindow(setup.get());
 
     language->addWindow(QStringLiteral("Panel"), mainWindow.get());
@@ -91,7 +91,7 @@ void Program::startSettingsHalf(const QString &argument) {
     if (Waiting::isQuitting())
         return;
     setup->loadSettings();
-    language->ApplyLanguage(QLatin1String(InterfaceLanguage::Start));
+    language->applyLanguage(QLatin1String(InterfaceLanguage::Start));
     setup->synchroniseAutoStart();
     setup->fillSubtitleLanguages();
     if (argument.isEmpty()) {
@@ -103,10 +103,10 @@ void Program::startSettingsHalf(const QString &argument) {
             return;
         }
     } else {
-        road->intake.StartAddFile(argument);
+        road->intake.addPath(argument);
     }
-    mainWindow->MakeHint();
-    mainWindow->UstawPanele();
+    mainWindow->updateTrayHint();
+    mainWindow->refreshPanels();
 }
 
 void Program::takeHandOff() {

@@ -8,9 +8,9 @@ class InterfaceLanguage;
 class QtDesktop;
 class SettingsStore;
 class SingleInstance;
-class TFormLogin;
-class TFormSetup;
-class TFormSubtitleList;
+class LoginDialog;
+class SettingsDialog;
+class MainWindow;
 class TerminationSignals;
 
 // The running program, built in the start order: the main window (which loads the catalogue),
@@ -36,9 +36,9 @@ private:
     std::unique_ptr<QtDesktop> desktop;
     std::unique_ptr<Downloader> road;
     std::unique_ptr<InterfaceLanguage> language;
-    std::unique_ptr<TFormSubtitleList> mainWindow;
-    std::unique_ptr<TFormSetup> setup;
-    std::unique_ptr<TFormLogin> login;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<SettingsDialog> setup;
+    std::unique_ptr<LoginDialog> login;
     std::unique_ptr<TerminationSignals> terminationSignals;
     bool ended = false;
 };

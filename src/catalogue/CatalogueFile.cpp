@@ -68,33 +68,33 @@ QList<qint64> movieSectionIndices(const IniFile &ini) {
 }
 
 // Reads one movie section; nullopt (with the offending "size" text) when it cannot be used.
-std::optional<TOneFile> readMovie(const IniFile &ini, const QString &section,
-                                  const DateTimeText &dates, QString &badSize) {
-    TOneFile entry;
-    entry.FileName = readText(ini, section, QStringLiteral("filename"));
-    entry.State = readState(ini, section);
-    entry.Hash = readText(ini, section, QStringLiteral("hash"));
-    entry.Md5 = readText(ini, section, QStringLiteral("md5"));
+std::optional<MovieEntry> readMovie(const IniFile &ini, const QString &section,
+                                    const DateTimeText &dates, QString &badSize) {
+    MovieEntry entry;
+    entry.fileName = readText(ini, section, QStringLiteral("filename"));
+    entry.state = readState(ini, section);
+    entry.hash = readText(ini, section, QStringLiteral("hash"));
+    entry.md5 = readText(ini, section, QStringLiteral("md5"));
     bool sizeOk = false;
     const QString sizeValue = readText(ini, section, QStringLiteral("size"));
-    entry.Size = sizeValue.toLongLong(&sizeOk, 10);
+    entry.size = sizeValue.toLongLong(&sizeOk, 10);
     if (!sizeOk) {
         badSize = sizeValue;
         return std::nullopt;
     }
-    entry.Added = readDateTime(ini, section, QStringLiteral("added"), dates);
-    entry.LastCheck = readDateTime(ini, section, QStringLiteral("check"), dates);
-    entry.Title = readText(ini, section, QStringLiteral("title"));
-    entry.Year = readText(ini, section, QStringLiteral("year"));
-    entry.Genres = readText(ini, section, QStringLiteral("genres"));
-    entry.Cover = readText(ini, section, QStringLiteral("cover"));
-    entry.Length = readText(ini, section, QStringLiteral("length"));
-    entry.Resolution = readText(ini, section, QStringLiteral("resolution"));
-    entry.User = readText(ini, section, QStringLiteral("user"));
-    entry.SubId = readText(ini, section, QStringLiteral("subId"));
-    entry.Imdb = imdbNumberOrEmpty(readText(ini, section, QStringLiteral("imdb")));
-    entry.ImdbRating = readText(ini, section, QStringLiteral("imdbRating"));
-    entry.ImdbVotes = readText(ini, section, QStringLiteral("imdbVotes"));
+    entry.added = readDateTime(ini, section, QStringLiteral("added"), dates);
+    entry.lastCheck = readDateTime(ini, section, QStringLiteral("check"), dates);
+    entry.title = readText(ini, section, QStringLiteral("title"));
+    entry.year = readText(ini, section, QStringLiteral("year"));
+    entry.genres = readText(ini, section, QStringLiteral("genres"));
+    entry.cover = readText(ini, section, QStringLiteral("cover"));
+    entry.length = readText(ini, section, QStringLiteral("length"));
+    entry.resolution = readText(ini, section, QStringLiteral("resolution"));
+    entry.user = readText(ini, section, QStringLiteral("user"));
+    entry.subId = readText(ini, section, QStringLiteral("subId"));
+    entry.imdb = imdbNumberOrEmpty(readText(ini, section, QStringLiteral("imdb")));
+    entry.imdbRating = readText(ini, section, QStringLiteral("imdbRating"));
+    entry.imdbVotes = readText(ini, section, QStringLiteral("imdbVotes"));
     return entry;
 }
 
@@ -103,13 +103,13 @@ std::optional<QString> appendMovie(CatalogueModel &list, const IniFile &ini, qin
                                    const DateTimeText &dates) {
     const QString section = movieSection(index);
     QString badSize;
-    std::optional<TOneFile> entry = readMovie(ini, section, dates, badSize);
+    std::optional<MovieEntry> entry = readMovie(ini, section, dates, badSize);
     if (!entry)
         return badSize;
     const QString sizeText = readText(ini, section, QStringLiteral("sizetxt"));
-    if (!QFileInfo::exists(entry->FileName))
-        entry->State = Missing;
-    const QString stateText = QString::number(entry->State);
+    if (!QFileInfo::exists(entry->fileName))
+        entry->state = Missing;
+    const QString stateText = QString::number(entry->state);
     list.append(std::move(*entry), sizeText, stateText);
     return std::nullopt;
 }
@@ -138,27 +138,27 @@ private:
 };
 
 void writeMovie(IniWriter &ini, const CatalogueModel &list, int row, const DateTimeText &dates) {
-    const TOneFile &entry = list.GetData(row);
+    const MovieEntry &entry = list.entry(row);
     ini.section(movieSection(row));
-    ini.value("filename", entry.FileName);
-    ini.value("size", entry.Size);
+    ini.value("filename", entry.fileName);
+    ini.value("size", entry.size);
     ini.value("sizetxt", list.sizeText(row));
-    ini.value("state", entry.State);
-    ini.value("md5", entry.Md5);
-    ini.value("hash", entry.Hash);
-    ini.value("added", dates.format(entry.Added));
-    ini.value("check", dates.format(entry.LastCheck));
-    ini.value("title", entry.Title);
-    ini.value("year", entry.Year);
-    ini.value("genres", entry.Genres);
-    ini.value("length", entry.Length);
-    ini.value("resolution", entry.Resolution);
-    ini.value("user", entry.User);
-    ini.value("cover", entry.Cover);
-    ini.value("subId", entry.SubId);
-    ini.value("imdb", entry.Imdb);
-    ini.value("imdbRating", entry.ImdbRating);
-    ini.value("imdbVotes", entry.ImdbVotes);
+    ini.value("state", entry.state);
+    ini.value("md5", entry.md5);
+    ini.value("hash", entry.hash);
+    ini.value("added", dates.format(entry.added));
+    ini.value("check", dates.format(entry.lastCheck));
+    ini.value("title", entry.title);
+    ini.value("year", entry.year);
+    ini.value("genres", entry.genres);
+    ini.value("length", entry.length);
+    ini.value("resolution", entry.resolution);
+    ini.value("user", entry.user);
+    ini.value("cover", entry.cover);
+    ini.value("subId", entry.subId);
+    ini.value("imdb", entry.imdb);
+    ini.value("imdbRating", entry.imdbRating);
+    ini.value("imdbVotes", entry.imdbVotes);
     ini.separator();
 }
 
@@ -174,12 +174,12 @@ bool keepCopy(const QString &path) {
     if (!previous.exists())
         return true;
     return previous.open(QIODevice::ReadOnly) &&
-           writeWhole(CatalogueBackupPath(path), previous.readAll());
+           writeWhole(catalogueBackupPath(path), previous.readAll());
 }
 
 } // namespace
 
-bool LoadCatalogue(CatalogueModel &list, const QString &path, Desktop &desktop) {
+bool readCatalogueFile(CatalogueModel &list, const QString &path, Desktop &desktop) {
     if (!QFileInfo::exists(path))
         return true;
     const IniFile ini = IniFile::read(path);
@@ -210,11 +210,12 @@ bool LoadCatalogue(CatalogueModel &list, const QString &path, Desktop &desktop) 
     return !firstBadValue;
 }
 
-QString CatalogueBackupPath(const QString &path) {
+QString catalogueBackupPath(const QString &path) {
     return path + QStringLiteral(".bak");
 }
 
-QString SaveCatalogue(const CatalogueModel &list, const QString &path, PreviousCatalogue previous) {
+QString writeCatalogueFile(const CatalogueModel &list, const QString &path,
+                           PreviousCatalogue previous) {
     const DateTimeText dates;
     IniWriter ini;
     ini.section(MoviesSection);
@@ -225,6 +226,6 @@ QString SaveCatalogue(const CatalogueModel &list, const QString &path, PreviousC
 
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (previous == PreviousCatalogue::KeepCopy && !keepCopy(path))
-        return CatalogueBackupPath(path);
+        return catalogueBackupPath(path);
     return writeWhole(path, ini.bytes()) ? QString() : path;
 }

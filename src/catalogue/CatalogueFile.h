@@ -17,21 +17,21 @@ inline constexpr const char *CatalogueFileName = "movies.dat";
 // Returns false when the file was not read in full: a "count" that is not a number, a section
 // that "count" promises but the file lacks, or a skipped movie. The first such value is reported
 // once as "'%s' is not a valid integer value".
-bool LoadCatalogue(CatalogueModel &list, const QString &path, Desktop &desktop);
+bool readCatalogueFile(CatalogueModel &list, const QString &path, Desktop &desktop);
 
 // What a save does with the file it replaces.
 enum class PreviousCatalogue {
     Replace,
-    // The file was not read in full: a copy of it is kept beside it (CatalogueBackupPath), one
+    // The file was not read in full: a copy of it is kept beside it (catalogueBackupPath), one
     // generation, before it is replaced.
     KeepCopy,
 };
 
-QString CatalogueBackupPath(const QString &path);
+QString catalogueBackupPath(const QString &path);
 
 // Writes the whole list. The new file is written beside the old one and replaces it only when
 // complete, so a failed save leaves the previous catalogue whole. Creates the folder when
 // needed. Returns the path that could not be written (the catalogue or its copy), or an empty
 // text when the catalogue was saved.
-[[nodiscard]] QString SaveCatalogue(const CatalogueModel &list, const QString &path,
-                                    PreviousCatalogue previous);
+[[nodiscard]] QString writeCatalogueFile(const CatalogueModel &list, const QString &path,
+                                         PreviousCatalogue previous);

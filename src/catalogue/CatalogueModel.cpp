@@ -24,13 +24,13 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const {
         return {};
     switch (index.column()) {
     case CaptionColumn:
-        return QString(QLatin1Char(' ') + row.entry.FileName);
+        return QString(QLatin1Char(' ') + row.entry.fileName);
     case FileNameColumn:
-        return QFileInfo(row.entry.FileName).fileName();
+        return QFileInfo(row.entry.fileName).fileName();
     case SizeColumn:
         return row.sizeText;
     case DateColumn:
-        return dates.date(row.entry.Added.date());
+        return dates.date(row.entry.added.date());
     case HiddenColumn1:
     case HiddenColumn2:
         return QStringLiteral("-");
@@ -56,15 +56,15 @@ Qt::ItemFlags CatalogueModel::flags(const QModelIndex &index) const {
     return result;
 }
 
-TOneFile &CatalogueModel::GetData(int row) {
+MovieEntry &CatalogueModel::entry(int row) {
     return rows[static_cast<size_t>(row)]->entry;
 }
 
-const TOneFile &CatalogueModel::GetData(int row) const {
+const MovieEntry &CatalogueModel::entry(int row) const {
     return rows[static_cast<size_t>(row)]->entry;
 }
 
-int CatalogueModel::append(TOneFile entry, const QString &sizeText, const QString &stateText) {
+int CatalogueModel::append(MovieEntry entry, const QString &sizeText, const QString &stateText) {
     const int row = rowCount();
     beginInsertRows({}, row, row);
     rows.push_back(std::make_unique<Row>(Row{std::move(entry), false, sizeText, stateText}));
@@ -74,7 +74,7 @@ int CatalogueModel::append(TOneFile entry, const QString &sizeText, const QStrin
 
 void CatalogueModel::setState(int row, int state) {
     Row &target = *rows[static_cast<size_t>(row)];
-    target.entry.State = state;
+    target.entry.state = state;
     target.stateText = QString::number(state);
     emitRowChanged(row);
 }
@@ -111,7 +111,7 @@ void CatalogueModel::setAllChecked(bool checked) {
 
 int CatalogueModel::rowOfFileName(const QString &path) const {
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i]->entry.FileName == path)
+        if (rows[i]->entry.fileName == path)
             return static_cast<int>(i);
     return -1;
 }
@@ -119,7 +119,7 @@ int CatalogueModel::rowOfFileName(const QString &path) const {
 int CatalogueModel::removeDownloaded(const QString &coverFolder) {
     // Missing movies go too: their files are gone, so nothing will ever be downloaded for them.
     return removeRowsWhere(
-        [](const Row &row) { return row.entry.State > Searching || row.entry.State == Missing; },
+        [](const Row &row) { return row.entry.state > Searching || row.entry.state == Missing; },
         coverFolder);
 }
 
@@ -150,10 +150,10 @@ void CatalogueModel::emitRowChanged(int row) {
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
-QString coverCachePath(const QString &coverFolder, const TOneFile &entry) {
+QString coverCachePath(const QString &coverFolder, const MovieEntry &entry) {
     // Whatever slipped past the doors, a name is built from digits only, and only inside a real
     // folder: an entry without a number has no cover file, not one named ".jpg".
-    if (!isImdbNumber(entry.Imdb) || !QDir::isAbsolutePath(coverFolder))
+    if (!isImdbNumber(entry.imdb) || !QDir::isAbsolutePath(coverFolder))
         return {};
-    return coverFolder + entry.Imdb + QStringLiteral(".jpg");
+    return coverFolder + entry.imdb + QStringLiteral(".jpg");
 }

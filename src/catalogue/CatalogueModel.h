@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/DateTimeText.h"
-#include "catalogue/OneFile.h"
+#include "catalogue/MovieEntry.h"
 #include "catalogue/PopupQueue.h"
 
 #include <QAbstractTableModel>
@@ -38,15 +38,15 @@ public:
 
     // The entry of a row, read and written in place. The caller guarantees a valid row. The
     // entry stays at its address while rows are appended.
-    TOneFile &GetData(int row);
-    const TOneFile &GetData(int row) const;
+    MovieEntry &entry(int row);
+    const MovieEntry &entry(int row) const;
 
     // Appends a row that owns entry; its check box starts unticked. Returns the new row's index.
-    int append(TOneFile entry, const QString &sizeText, const QString &stateText);
+    int append(MovieEntry entry, const QString &sizeText, const QString &stateText);
 
     // Sets the entry's state and keeps the row's state text equal to it.
     void setState(int row, int state);
-    // Tells the views that fields of the row's entry were changed through GetData.
+    // Tells the views that fields of the row's entry were changed through entry.
     void entryChanged(int row);
 
     QString sizeText(int row) const;
@@ -69,7 +69,7 @@ public:
 
 private:
     struct Row {
-        TOneFile entry;
+        MovieEntry entry;
         bool checked = false;
         QString sizeText;
         QString stateText;
@@ -84,4 +84,4 @@ private:
 
 // The cover picture cache file of an entry: Imdb + ".jpg" in the temporary folder (an absolute
 // path with its trailing "/"). Empty when the entry has no IMDb number: it has no cache file.
-QString coverCachePath(const QString &coverFolder, const TOneFile &entry);
+QString coverCachePath(const QString &coverFolder, const MovieEntry &entry);

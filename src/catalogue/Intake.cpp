@@ -58,7 +58,7 @@ Intake::Intake(CatalogueModel &catalogue, Desktop &effects, const MessageTable &
     , messages(table)
     , TimerCheck(checkTimer) {
     TimerNewFiles.setInterval(HandOffPollInterval);
-    connect(&TimerNewFiles, &QTimer::timeout, this, &Intake::TimerNewFilesTimer);
+    connect(&TimerNewFiles, &QTimer::timeout, this, &Intake::onNewFilesTimer);
     TimerNewFiles.start();
 }
 
@@ -80,7 +80,7 @@ Intake::Batch::~Batch() {
         emit intake.moviesAdded();
 }
 
-int Intake::AddFile(const QString &path, bool prepared) {
+int Intake::addFile(const QString &path, bool prepared) {
     if (Adding)
         return -1;
     const Batch batch(*this);
@@ -96,30 +96,30 @@ int Intake::AddFile(const QString &path, bool prepared) {
                             messages.Message(MessageKey::AlreadyListed));
         return -1;
     }
-    const QString hash = prepared ? intake.IntakeHash : CalcMovieHash(path, true, intake);
+    const QString hash = prepared ? intake.hash : computeMovieHash(path, true, intake);
     if (hash.isEmpty())
         return -1;
     bool sizeOk = false;
-    const qint64 size = intake.IntakeSize.toLongLong(&sizeOk, 10);
+    const qint64 size = intake.sizeText.toLongLong(&sizeOk, 10);
     if (!sizeOk) {
         desktop.showMessage(
-            QStringLiteral("'%1' is not a valid integer value").arg(intake.IntakeSize));
+            QStringLiteral("'%1' is not a valid integer value").arg(intake.sizeText));
         return -1;
     }
 
-    TOneFile entry;
-    entry.FileName = path;
-    entry.State = New;
-    entry.Hash = hash;
-    entry.Md5 = intake.IntakeMd5;
-    entry.Size = size;
-    entry.Added = QDateTime::currentDateTime();
+    MovieEntry entry;
+    entry.fileName = path;
+    entry.state = New;
+    entry.hash = hash;
+    entry.md5 = intake.md5;
+    entry.size = size;
+    entry.added = QDateTime::currentDateTime();
     addedInBatch = true;
     // The state column stays empty until a search has settled something.
-    return list.append(std::move(entry), SizeText(size), QString());
+    return list.append(std::move(entry), sizeText(size), QString());
 }
 
-void Intake::StartAddFile(const QString &path) {
+void Intake::addPath(const QString &path) {
     if (path.contains(QLatin1String(TorrentHandOff::Marker)) && !startTorrentHandOff(path))
         return;
 
@@ -135,12 +135,12 @@ void Intake::StartAddFile(const QString &path) {
         setLastDirectory(path);
         addChosenFolder();
     } else {
-        AddFile(path, false);
+        addFile(path, false);
     }
     armCheckTimer(HandOffCheckDelay);
 }
 
-// Adds the movie that at2.tmp beside path describes. False when the rest of StartAddFile must
+// Adds the movie that at2.tmp beside path describes. False when the rest of addPath must
 // be skipped for path: no hand-off file, or one with too few items.
 bool Intake::startTorrentHandOff(const QString &path) {
     QFile handOff;
@@ -153,15 +153,15 @@ bool Intake::startTorrentHandOff(const QString &path) {
         desktop.showMessage(QStringLiteral("List index out of bounds (%1)").arg(items.size()));
         return false;
     }
-    intake.IntakeHash = items[0].mid(3);
-    intake.IntakeMd5 = items[1].mid(3);
-    intake.IntakeSize = items[2].mid(3);
-    if (AddFile(fileNamePartOfForeignPath(items[3].mid(3)), true) >= 0)
+    intake.hash = items[0].mid(3);
+    intake.md5 = items[1].mid(3);
+    intake.sizeText = items[2].mid(3);
+    if (addFile(fileNamePartOfForeignPath(items[3].mid(3)), true) >= 0)
         armCheckTimer(HandOffCheckDelay);
     return true;
 }
 
-void Intake::ScanFolder(const QString &folder) {
+void Intake::scanFolder(const QString &folder) {
     // One note for the folder rather than one for each movie in it.
     if (folder.isEmpty() || refusedForLineBreak(folder))
         return;
@@ -174,7 +174,7 @@ void Intake::ScanFolder(const QString &folder) {
         directory.setNameFilters({QStringLiteral("*.") + extension});
         for (const QFileInfo &found : directory.entryInfoList()) {
             if (!found.isDir())
-                AddFile(prefix + found.fileName(), false);
+                addFile(prefix + found.fileName(), false);
             Waiting::letPendingEventsRun();
         }
     }
@@ -183,33 +183,33 @@ void Intake::ScanFolder(const QString &folder) {
 void Intake::addChosenFiles(const QStringList &files) {
     const Batch batch(*this);
     for (const QString &file : files) {
-        AddFile(file, false);
+        addFile(file, false);
         armCheckTimer(ButtonCheckDelay);
     }
 }
 
 void Intake::addChosenFolder() {
-    ScanFolder(folderDialogFolder);
+    scanFolder(folderDialogFolder);
     armCheckTimer(ButtonCheckDelay);
 }
 
 void Intake::addDropped(const QStringList &paths) {
     const Batch batch(*this);
     for (qsizetype i = paths.size() - 1; i >= 0; --i)
-        StartAddFile(paths[i]);
+        addPath(paths[i]);
 }
 
 void Intake::queueHandOff(const QString &path) {
     queue.append(path);
 }
 
-void Intake::TimerNewFilesTimer() {
-    // Paths that arrive while AddFile runs (its duplicate message may be open) wait a tick.
+void Intake::onNewFilesTimer() {
+    // Paths that arrive while addFile runs (its duplicate message may be open) wait a tick.
     if (Adding)
         return;
     const Batch batch(*this);
     while (!queue.isEmpty())
-        StartAddFile(queue.takeFirst());
+        addPath(queue.takeFirst());
 }
 
 bool Intake::canKeepPath(const QString &path) {

@@ -10,10 +10,10 @@ class CatalogueModel;
 class Desktop;
 class MessageTable;
 
-// Every way a movie enters the catalogue ends in AddFile: the "ADD MOVIE" and "ADD FOLDER"
+// Every way a movie enters the catalogue ends in addFile: the "ADD MOVIE" and "ADD FOLDER"
 // buttons, drops on the main window, paths handed over by a second start, the command-line
 // argument and the torrent hand-off. After adding, intake arms TimerCheck so that a search run
-// follows a fraction of a second later: 200 ms after the add buttons, 201 ms after StartAddFile.
+// follows a fraction of a second later: 200 ms after the add buttons, 201 ms after addPath.
 // The odd millisecond tells the search run that nobody is looking at the window, so it reports
 // its outcome with a balloon.
 class Intake final : public QObject {
@@ -29,14 +29,14 @@ public:
     // Adds one movie file; returns its new row, or -1 when nothing was added (busy, a path with
     // a line break, duplicate, no movie hash). With prepared set the identity comes from the
     // torrent hand-off's intake values and the file is not read.
-    int AddFile(const QString &path, bool prepared);
+    int addFile(const QString &path, bool prepared);
 
     // One handed-over path of any kind: movie file, folder, subtitle text or torrent path.
-    void StartAddFile(const QString &path);
+    void addPath(const QString &path);
 
     // Adds the movie files directly inside folder, extension by extension; subfolders are not
     // entered. Pending events run after each entry.
-    void ScanFolder(const QString &folder);
+    void scanFolder(const QString &folder);
 
     // "ADD MOVIE" once its dialog has chosen files.
     void addChosenFiles(const QStringList &files);
@@ -48,7 +48,7 @@ public:
     // The hand-off queue, filled from a second start and drained by TimerNewFiles.
     void queueHandOff(const QString &path);
     const QStringList &handOffQueue() const { return queue; }
-    void TimerNewFilesTimer();
+    void onNewFilesTimer();
 
     // The folder dialog's current folder, stored as "lastDirectory" with the settings.
     const QString &lastDirectory() const { return folderDialogFolder; }
@@ -70,7 +70,7 @@ signals:
     void moviesAdded();
 
 private:
-    // Intake calls nest (a drop hands each path to StartAddFile, a folder scan lets a hand-off
+    // Intake calls nest (a drop hands each path to addPath, a folder scan lets a hand-off
     // run between its steps): only the outermost one ends a batch.
     class Batch {
     public:

@@ -72,7 +72,7 @@ bool MediaInfoLibrary::load() {
     return true;
 }
 
-void MediaInfoLibrary::ReadMediaInfo(TOneFile &entry, Desktop &desktop) {
+void MediaInfoLibrary::readMediaInfo(MovieEntry &entry, Desktop &desktop) {
     if (!load()) {
         desktop.showMessage(QStringLiteral("ERROR -> MediaInfo"));
         return;
@@ -82,13 +82,13 @@ void MediaInfoLibrary::ReadMediaInfo(TOneFile &entry, Desktop &desktop) {
     // which for a large or damaged file takes long on the GUI thread.
     api->option(handle, "ParseSpeed", "0");
     // A file that cannot be opened is not special: every query then answers empty.
-    api->open(handle, entry.FileName.toUtf8().constData());
+    api->open(handle, entry.fileName.toUtf8().constData());
     // The library owns the returned texts only until the next call: copy each at once.
     const auto get = [&](int stream, const char *parameter) {
         return QString::fromUtf8(api->get(handle, stream, 0, parameter, InfoText, InfoName));
     };
-    entry.Length = get(StreamGeneral, "Duration/String3").left(8);
-    entry.Resolution = get(StreamVideo, "Width") + QLatin1Char('x') + get(StreamVideo, "Height");
+    entry.length = get(StreamGeneral, "Duration/String3").left(8);
+    entry.resolution = get(StreamVideo, "Width") + QLatin1Char('x') + get(StreamVideo, "Height");
     api->close(handle);
     api->destroy(handle);
 }

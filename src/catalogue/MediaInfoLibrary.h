@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/OneFile.h"
+#include "catalogue/MovieEntry.h"
 
 #include <QString>
 #include <memory>
@@ -20,7 +20,7 @@ public:
     // Fills the entry's Length (hh:mm:ss) and Resolution ("1920x1080"). A file without a video
     // stream gets "x", so that it is not read again. When the library cannot be loaded, says
     // "ERROR -> MediaInfo" and leaves the entry unchanged.
-    void ReadMediaInfo(TOneFile &entry, Desktop &desktop);
+    void readMediaInfo(MovieEntry &entry, Desktop &desktop);
 
 private:
     struct Api;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr qint64 ReadChunk = 1 << 20;
+constexpr qint64 readChunk = 1 << 20;
 constexpr qint64 TrailerLength = 12;
 
 class Md5 {
@@ -74,7 +74,7 @@ std::optional<qint64> trailerLength(const char *lastTwelveBytes) {
 
 } // namespace
 
-QString CalcMovieHash(const QString &path, bool withMd5, IntakeValues &intake) {
+QString computeMovieHash(const QString &path, bool withMd5, IntakeValues &intake) {
     QFile file;
     if (!openRegularFile(file, path))
         return {};
@@ -86,16 +86,16 @@ QString CalcMovieHash(const QString &path, bool withMd5, IntakeValues &intake) {
     QByteArray head(HashBlockSize, Qt::Uninitialized);
     if (withMd5) {
         Md5 md5;
-        QByteArray chunk(ReadChunk, Qt::Uninitialized);
-        for (qint64 at = 0; at < MinimumMovieSize; at += ReadChunk) {
-            const qint64 length = std::min(ReadChunk, MinimumMovieSize - at);
+        QByteArray chunk(readChunk, Qt::Uninitialized);
+        for (qint64 at = 0; at < MinimumMovieSize; at += readChunk) {
+            const qint64 length = std::min(readChunk, MinimumMovieSize - at);
             if (file.read(chunk.data(), length) != length)
                 return {};
             md5.add(chunk.constData(), length);
             if (at == 0)
                 std::memcpy(head.data(), chunk.constData(), HashBlockSize);
         }
-        intake.IntakeMd5 = md5.hex();
+        intake.md5 = md5.hex();
     } else if (!readAt(file, 0, head.data(), HashBlockSize)) {
         return {};
     }
@@ -111,7 +111,7 @@ QString CalcMovieHash(const QString &path, bool withMd5, IntakeValues &intake) {
     // A trailer longer than the file is not a trailer.
     const qint64 ignored = *trailer < size ? *trailer : 0;
     const qint64 effectiveSize = size - ignored;
-    intake.IntakeSize = QString::number(effectiveSize);
+    intake.sizeText = QString::number(effectiveSize);
 
     qint64 tailLength = HashBlockSize;
     if (ignored > 0) {
@@ -128,7 +128,7 @@ QString CalcMovieHash(const QString &path, bool withMd5, IntakeValues &intake) {
     return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0')).toUpper();
 }
 
-QString SizeText(qint64 size, const QLocale &locale) {
+QString sizeText(qint64 size, const QLocale &locale) {
     const double gigabytes = static_cast<double>(size) / 1073741824.0;
     std::array<char, 64> text{};
     if (gigabytes > 0.8)
@@ -138,19 +138,19 @@ QString SizeText(qint64 size, const QLocale &locale) {
     return QString::fromLatin1(text.data()).replace(QLatin1Char('.'), locale.decimalPoint());
 }
 
-qint64 FileSizeOf(const QString &path) {
+qint64 fileSizeOf(const QString &path) {
     const QFileInfo info(path);
     return info.isFile() ? info.size() : 0;
 }
 
-std::optional<QString> FileMd5(const QString &path) {
+std::optional<QString> fileMd5(const QString &path) {
     QFile file;
     if (!openRegularFile(file, path))
         return std::nullopt;
     Md5 md5;
-    QByteArray chunk(ReadChunk, Qt::Uninitialized);
+    QByteArray chunk(readChunk, Qt::Uninitialized);
     for (;;) {
-        const qint64 length = file.read(chunk.data(), ReadChunk);
+        const qint64 length = file.read(chunk.data(), readChunk);
         if (length < 0)
             return std::nullopt;
         if (length == 0)

@@ -91,15 +91,15 @@ int CommandLine::hash(const QStringList &files) {
     int status = Done;
     for (const QString &file : files) {
         IntakeValues identity;
-        const QString movieHash = CalcMovieHash(file, true, identity);
+        const QString movieHash = computeMovieHash(file, true, identity);
         if (movieHash.isEmpty()) {
             print(err, file + QStringLiteral(": no movie hash (missing, not a regular file, "
                                              "unreadable, or shorter than 10,485,760 bytes)"));
             status = FileNotUsable;
             continue;
         }
-        print(out, QStringList{movieHash, identity.IntakeSize, identity.IntakeMd5,
-                               SizeText(identity.IntakeSize.toLongLong()), file}
+        print(out, QStringList{movieHash, identity.sizeText, identity.md5,
+                               sizeText(identity.sizeText.toLongLong()), file}
                        .join(QLatin1Char('\t')));
     }
     return status;
@@ -120,7 +120,7 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
     Settings settings;
     SettingsStore().load(settings, QCoreApplication::applicationDirPath());
     road.setSubtitleLanguage(
-        SubtitleLanguages::preselect(language.isEmpty() ? settings.LangSubtitle : language,
+        SubtitleLanguages::preselect(language.isEmpty() ? settings.subtitleLanguage : language,
                                      SubtitleLanguages::systemLanguage()));
     if (road.subtitleLanguagePosition() < 0)
         return usage(QStringLiteral("no subtitle language is chosen in the settings and none "
@@ -132,7 +132,7 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
     for (const QString &path : paths) {
         const int rowsAtStart = road.list.rowCount();
         const QString absolute = QFileInfo(path).absoluteFilePath();
-        road.intake.StartAddFile(absolute);
+        road.intake.addPath(absolute);
         const int listed = road.list.rowOfFileName(absolute);
         if (road.list.rowCount() == rowsAtStart && listed < 0 && !QFileInfo(path).isDir()) {
             // Intake has already said why it refused a path it cannot keep.
@@ -145,7 +145,7 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
         if (listed >= 0)
             reported.insert(listed);
     }
-    road.search.btnCheckAllClick();
+    road.search.onBtnCheckAllClicked();
     if (!road.saveCatalogue())
         status = CatalogueNotSaved;
 
@@ -154,10 +154,10 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
     QList<int> rows(reported.cbegin(), reported.cend());
     std::sort(rows.begin(), rows.end());
     for (const int row : rows) {
-        const TOneFile &movie = road.list.GetData(row);
-        QStringList line{stateName(movie.State), movie.FileName};
-        if (movie.State == Downloaded)
-            line.append(QFileInfo(movie.FileName).absolutePath());
+        const MovieEntry &movie = road.list.entry(row);
+        QStringList line{stateName(movie.state), movie.fileName};
+        if (movie.state == Downloaded)
+            line.append(QFileInfo(movie.fileName).absolutePath());
         print(out, line.join(QLatin1Char('\t')));
     }
     return status;
@@ -169,9 +169,9 @@ int CommandLine::list() {
     road.TimerCheck.stop();
     road.loadCatalogue();
     for (int row = 0; row < road.list.rowCount(); ++row) {
-        const TOneFile &movie = road.list.GetData(row);
-        print(out, QStringList{stateName(movie.State), road.list.sizeText(row), movie.Hash,
-                               movie.Title, movie.FileName}
+        const MovieEntry &movie = road.list.entry(row);
+        print(out, QStringList{stateName(movie.state), road.list.sizeText(row), movie.hash,
+                               movie.title, movie.fileName}
                        .join(QLatin1Char('\t')));
     }
     return Done;

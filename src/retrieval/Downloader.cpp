@@ -28,14 +28,14 @@ Downloader::Downloader(Desktop &effects, Places where, QObject *parent)
                              : SubtitleLanguages::threeLetterCode(subtitleLanguage);
               }}) {
     TimerCheck.setInterval(SearchRun::StartInterval);
-    connect(&TimerCheck, &QTimer::timeout, &search, &SearchRun::TimerCheckTimer);
+    connect(&TimerCheck, &QTimer::timeout, &search, &SearchRun::onCheckTimer);
     connect(&intake, &Intake::moviesAdded, this, [this] { saveCatalogue(); });
     connect(&search, &SearchRun::runFinished, this, [this] { saveCatalogue(); });
     TimerCheck.start();
 }
 
 void Downloader::loadCatalogue() {
-    if (!LoadCatalogue(list, places.catalogueFile, desktop))
+    if (!readCatalogueFile(list, places.catalogueFile, desktop))
         previousCatalogue = PreviousCatalogue::KeepCopy;
     loaded = true;
 }
@@ -43,7 +43,7 @@ void Downloader::loadCatalogue() {
 bool Downloader::saveCatalogue() {
     if (!loaded)
         return true;
-    const QString unwritable = SaveCatalogue(list, places.catalogueFile, previousCatalogue);
+    const QString unwritable = writeCatalogueFile(list, places.catalogueFile, previousCatalogue);
     if (unwritable.isEmpty()) {
         // The copy, if one was due, is made: later saves replace a file read in full.
         previousCatalogue = PreviousCatalogue::Replace;

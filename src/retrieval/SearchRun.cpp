@@ -30,7 +30,7 @@ SearchRun::SearchRun(Parts road, QObject *parent)
     : QObject(parent)
     , parts(std::move(road)) {}
 
-int SearchRun::btnCheckAllClick() {
+int SearchRun::onBtnCheckAllClicked() {
     if (running)
         return NothingDone;
     running = true;
@@ -42,7 +42,7 @@ int SearchRun::btnCheckAllClick() {
         outcome = NothingDone;
     } else {
         for (int row = 0; row < rows; ++row) {
-            outcome = std::max(outcome, CheckSub(row));
+            outcome = std::max(outcome, searchMovie(row));
             if (Waiting::isQuitting()) {
                 running = false;
                 return outcome;
@@ -69,11 +69,11 @@ bool SearchRun::languageChosen() {
     return false;
 }
 
-void SearchRun::TimerCheckTimer() {
+void SearchRun::onCheckTimer() {
     if (running)
         return;
     parts.TimerCheck.stop();
-    btnCheckAllClick();
+    onBtnCheckAllClicked();
     parts.TimerCheck.setInterval(PeriodicInterval);
     parts.TimerCheck.start();
 }
@@ -96,31 +96,31 @@ void SearchRun::reportOutcome(int outcome) {
                                   Desktop::BalloonIcon::Information, Desktop::BalloonMilliseconds);
 }
 
-int SearchRun::CheckSub(int row) {
+int SearchRun::searchMovie(int row) {
     // Rows are neither removed nor reordered during a run, and appended rows do not move
     // entries: the reference stays good across the waits below.
-    TOneFile &movie = parts.list.GetData(row);
-    if (movie.Resolution.isEmpty()) {
-        parts.mediaInfo.ReadMediaInfo(movie, parts.desktop);
+    MovieEntry &movie = parts.list.entry(row);
+    if (movie.resolution.isEmpty()) {
+        parts.mediaInfo.readMediaInfo(movie, parts.desktop);
         parts.list.entryChanged(row);
     }
-    if (!parts.probe.Ping())
+    if (!parts.probe.ping())
         return NoConnection;
-    if (!QFileInfo::exists(movie.FileName)) {
+    if (!QFileInfo::exists(movie.fileName)) {
         parts.list.setState(row, Missing);
         return NothingDone;
     }
-    if (movie.State > Searching)
+    if (movie.state > Searching)
         return NothingDone;
-    int result = movie.LastCheck == neverDateTime() ? NotFound : NothingDone;
-    movie.LastCheck = QDateTime::currentDateTime();
+    int result = movie.lastCheck == neverDateTime() ? NotFound : NothingDone;
+    movie.lastCheck = QDateTime::currentDateTime();
 
-    if (!parts.session.LogIn(QString(), QString()))
+    if (!parts.session.logIn(QString(), QString()))
         return NothingDone;
     const std::optional<QString> answer =
-        PostXml(parts.HCService,
-                ServiceRequests::SearchSubtitles(parts.session.token(), parts.subtitleLanguage(),
-                                                 movie.Hash, QString::number(movie.Size)));
+        postXml(parts.HCService,
+                ServiceRequests::searchSubtitles(parts.session.token(), parts.subtitleLanguage(),
+                                                 movie.hash, QString::number(movie.size)));
     if (!answer)
         return NothingDone;
     if (!answer->contains(QLatin1String("IDSubMovieFile"))) {
@@ -134,15 +134,15 @@ int SearchRun::CheckSub(int row) {
     SearchResultWalker results(*answer);
     while (const std::optional<SearchResult> found = results.next()) {
         // The fields of the last result tried stay, also when its package held nothing.
-        movie.Imdb = imdbNumberOrEmpty(found->IDMovieImdb);
-        movie.SubId = found->IDSubtitle;
-        movie.Year = found->MovieYear;
-        movie.User = found->UserNickName;
+        movie.imdb = imdbNumberOrEmpty(found->IDMovieImdb);
+        movie.subId = found->IDSubtitle;
+        movie.year = found->MovieYear;
+        movie.user = found->UserNickName;
         // Removed with the object, whatever happens to the download.
         const std::unique_ptr<QTemporaryFile> package = newPackageFile();
         const bool downloaded =
             package && downloadPackage(found->ZipDownloadLink, package->fileName());
-        const bool placed = downloaded && ExtractSubtitles(package->fileName(), movie.FileName);
+        const bool placed = downloaded && extractSubtitles(package->fileName(), movie.fileName);
         if (!downloaded) {
             parts.list.entryChanged(row);
             return NothingDone;
@@ -153,11 +153,11 @@ int SearchRun::CheckSub(int row) {
     }
 
     runLookups(row);
-    if (movie.State > Searching) {
+    if (movie.state > Searching) {
         parts.list.popupQueue().append(row);
-        result = movie.State;
+        result = movie.state;
     }
-    parts.session.LogOut();
+    parts.session.logOut();
     emit movieSearched(row);
     return result;
 }
@@ -195,10 +195,10 @@ bool SearchRun::downloadPackage(const QString &link, const QString &package) {
 }
 
 void SearchRun::runLookups(int row) {
-    TOneFile &movie = parts.list.GetData(row);
-    if (movie.Imdb.isEmpty())
-        parts.lookups.CheckMovieHash(movie);
-    if (!movie.Imdb.isEmpty() && movie.Cover.isEmpty())
-        parts.lookups.GetIMDBMovieDetails(movie);
+    MovieEntry &movie = parts.list.entry(row);
+    if (movie.imdb.isEmpty())
+        parts.lookups.checkMovieHash(movie);
+    if (!movie.imdb.isEmpty() && movie.cover.isEmpty())
+        parts.lookups.getImdbMovieDetails(movie);
     parts.list.entryChanged(row);
 }

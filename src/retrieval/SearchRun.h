@@ -60,11 +60,11 @@ public:
     explicit SearchRun(Parts parts, QObject *parent = nullptr);
 
     // A run at once (the button). Returns its outcome.
-    int btnCheckAllClick();
+    int onBtnCheckAllClicked();
     // The timer: a run unless one is in progress; then the timer waits fifteen minutes.
-    void TimerCheckTimer();
+    void onCheckTimer();
     // The search and download for one movie.
-    int CheckSub(int row);
+    int searchMovie(int row);
 
     bool isRunning() const { return running; }
     // Runs action now when no run is in progress, else right after the run ends.

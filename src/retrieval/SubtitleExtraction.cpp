@@ -19,7 +19,7 @@ const QLatin1String SubtitleExtensions(".txt.sub.srt.ssa.smi.ass");
 
 // Bounds the entries looked at; the limits on what is written are in PackageLimits.
 constexpr zip_int64_t MaxEntries = 10'000;
-constexpr qsizetype ReadChunk = 64 * 1024;
+constexpr qsizetype readChunk = 64 * 1024;
 
 struct ArchiveCloser {
     void operator()(zip_t *archive) const { zip_discard(archive); }
@@ -73,7 +73,7 @@ QString targetName(const QString &entryName) {
 // not hold the data to it (it checks only the CRC, after the last byte): count what actually
 // comes out.
 bool copyEntry(zip_file_t *entry, QSaveFile &file, Budget &budget) {
-    QByteArray buffer(ReadChunk, Qt::Uninitialized);
+    QByteArray buffer(readChunk, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
         const zip_int64_t read =
@@ -132,7 +132,7 @@ bool commitAll(const std::vector<Pending> &pending) {
 
 } // namespace
 
-bool ExtractSubtitles(const QString &packageFile, const QString &movieFileName) {
+bool extractSubtitles(const QString &packageFile, const QString &movieFileName) {
     int error = 0;
     const Archive archive(zip_open(QFile::encodeName(packageFile).constData(), ZIP_RDONLY, &error));
     if (!archive)

@@ -20,4 +20,4 @@ struct PackageLimits {
 // archive (an error page, a cut-off download, an empty or missing file) gives false and writes
 // nothing; so does one with more subtitle entries than MaxSubtitleFiles or whose subtitles
 // together come to more than MaxWritten bytes. The package is only read, never deleted.
-bool ExtractSubtitles(const QString &packageFile, const QString &movieFileName);
+bool extractSubtitles(const QString &packageFile, const QString &movieFileName);

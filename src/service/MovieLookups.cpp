@@ -1,6 +1,6 @@
 #include "service/MovieLookups.h"
 
-#include "catalogue/OneFile.h"
+#include "catalogue/MovieEntry.h"
 #include "service/ServiceRequests.h"
 #include "service/Session.h"
 #include "service/XmlRpc.h"
@@ -8,7 +8,7 @@
 namespace {
 
 QString member(const QString &answer, const char *name, int depth = 1) {
-    return GetXmlValue(answer, QLatin1String(name), depth);
+    return readXmlValue(answer, QLatin1String(name), depth);
 }
 
 // Blanks and control characters around the text go.
@@ -34,35 +34,35 @@ MovieLookups::MovieLookups(HttpClient &service, Session &current)
     : HCService(service)
     , session(current) {}
 
-bool MovieLookups::CheckMovieHash(TOneFile &entry) {
+bool MovieLookups::checkMovieHash(MovieEntry &entry) {
     const std::optional<QString> answer =
-        PostXml(HCService, ServiceRequests::CheckMovieHash(session.token(), entry.Hash));
+        postXml(HCService, ServiceRequests::checkMovieHash(session.token(), entry.hash));
     if (!answer)
         return false;
-    entry.Imdb = imdbNumberOrEmpty(member(*answer, "MovieImdbID"));
+    entry.imdb = imdbNumberOrEmpty(member(*answer, "MovieImdbID"));
     return true;
 }
 
-bool MovieLookups::GetIMDBMovieDetails(TOneFile &entry) {
+bool MovieLookups::getImdbMovieDetails(MovieEntry &entry) {
     const std::optional<QString> answer =
-        PostXml(HCService, ServiceRequests::GetIMDBMovieDetails(session.token(), entry.Imdb));
+        postXml(HCService, ServiceRequests::getImdbMovieDetails(session.token(), entry.imdb));
     if (!answer)
         return false;
-    entry.Title = decodeTitle(member(*answer, ">title<"));
-    entry.Year = member(*answer, ">year<");
-    entry.ImdbRating = member(*answer, ">rating<");
-    entry.ImdbVotes = member(*answer, ">votes<");
+    entry.title = decodeTitle(member(*answer, ">title<"));
+    entry.year = member(*answer, ">year<");
+    entry.imdbRating = member(*answer, ">rating<");
+    entry.imdbVotes = member(*answer, ">votes<");
     // The genres are an array; its first element is the one kept.
-    entry.Genres = trimmedOfControls(member(*answer, ">genres<", 2));
+    entry.genres = trimmedOfControls(member(*answer, ">genres<", 2));
     const QString cover = member(*answer, ">cover<");
     if (!cover.isEmpty())
-        entry.Cover = cover;
+        entry.cover = cover;
     return true;
 }
 
-bool MovieLookups::GetIMDBMovieDetails(const QString &imdb, MovieDetailsView &view) {
+bool MovieLookups::getImdbMovieDetails(const QString &imdb, MovieDetailsView &view) {
     const std::optional<QString> answer =
-        PostXml(HCService, ServiceRequests::GetIMDBMovieDetails(session.token(), imdb));
+        postXml(HCService, ServiceRequests::getImdbMovieDetails(session.token(), imdb));
     if (!answer)
         return false;
     view.showTitleAndYear(decodeTitle(member(*answer, ">title<")), member(*answer, ">year<"));

@@ -4,7 +4,7 @@
 
 class HttpClient;
 class Session;
-struct TOneFile;
+struct MovieEntry;
 
 // Where the IMDb dialog shows a movie it looked up by number.
 class MovieDetailsView {
@@ -23,13 +23,13 @@ public:
 
     // Writes the entry's Imdb from its Hash, empty when the service does not know the movie.
     // False when the post failed; the entry is then unchanged.
-    bool CheckMovieHash(TOneFile &entry);
+    bool checkMovieHash(MovieEntry &entry);
 
     // Catalogue mode: fills the entry's details from its own Imdb. Every field but Cover is
     // replaced even by an empty value; Cover only by a known one. False when the post failed.
-    bool GetIMDBMovieDetails(TOneFile &entry);
+    bool getImdbMovieDetails(MovieEntry &entry);
     // Dialog mode: looks up imdb and hands the title, year and cover to view.
-    bool GetIMDBMovieDetails(const QString &imdb, MovieDetailsView &view);
+    bool getImdbMovieDetails(const QString &imdb, MovieDetailsView &view);
 
 private:
     HttpClient &HCService;

@@ -25,18 +25,18 @@ QString writeCall(Declaration declaration, QLatin1String methodLine, WriteParams
 }
 
 void addParam(QString &request, const QString &value) {
-    AddXmlValue(request, QString(), value, true);
+    appendXmlValue(request, QString(), value, true);
 }
 
 void addMember(QString &request, QLatin1String name, const QString &value) {
-    AddXmlValue(request, name, value, false);
+    appendXmlValue(request, name, value, false);
 }
 
 // A parameter that is an array of one string.
 void addArrayOfOne(QString &request, const QString &element) {
     request.append(QLatin1String("<param>"));
     request.append(QLatin1String("<value><array><data>"));
-    AddXmlValue(request, QString(), element, false);
+    appendXmlValue(request, QString(), element, false);
     request.append(QLatin1String("</data></array></value>"));
     request.append(QLatin1String("</param>"));
 }
@@ -60,7 +60,7 @@ void addPart(QString &request, QLatin1String memberStart, const UploadPart &part
 
 } // namespace
 
-QString LogIn(const QString &user, const QString &password) {
+QString logIn(const QString &user, const QString &password) {
     return writeCall(Declaration::Written, QLatin1String("<methodName>LogIn</methodName>"),
                      [&](QString &request) {
                          addParam(request, user);
@@ -70,12 +70,12 @@ QString LogIn(const QString &user, const QString &password) {
                      });
 }
 
-QString LogOut(const QString &token) {
+QString logOut(const QString &token) {
     return writeCall(Declaration::Written, QLatin1String("<methodName>LogOut</methodName>"),
                      [&](QString &request) { addParam(request, token); });
 }
 
-QString CheckMovieHash(const QString &token, const QString &hash) {
+QString checkMovieHash(const QString &token, const QString &hash) {
     return writeCall(Declaration::Written, QLatin1String("<methodName>CheckMovieHash</methodName>"),
                      [&](QString &request) {
                          addParam(request, token);
@@ -83,7 +83,7 @@ QString CheckMovieHash(const QString &token, const QString &hash) {
                      });
 }
 
-QString GetIMDBMovieDetails(const QString &token, const QString &imdb) {
+QString getImdbMovieDetails(const QString &token, const QString &imdb) {
     return writeCall(Declaration::LeftOut,
                      QLatin1String("<methodName>GetIMDBMovieDetails</methodName>"),
                      [&](QString &request) {
@@ -92,7 +92,7 @@ QString GetIMDBMovieDetails(const QString &token, const QString &imdb) {
                      });
 }
 
-QString SearchSubtitles(const QString &token, const QString &languageCode3, const QString &hash,
+QString searchSubtitles(const QString &token, const QString &languageCode3, const QString &hash,
                         const QString &byteSize) {
     return writeCall(Declaration::Written,
                      QLatin1String("<methodName>SearchSubtitles</methodName>"),
@@ -110,7 +110,7 @@ QString SearchSubtitles(const QString &token, const QString &languageCode3, cons
                      });
 }
 
-QString SubtitlesVote(const QString &token, const QString &idSubtitle, int score) {
+QString subtitlesVote(const QString &token, const QString &idSubtitle, int score) {
     return writeCall(Declaration::Written, QLatin1String("<methodName>SubtitlesVote</methodName>"),
                      [&](QString &request) {
                          addParam(request, token);
@@ -123,7 +123,7 @@ QString SubtitlesVote(const QString &token, const QString &idSubtitle, int score
                      });
 }
 
-QString TryUploadSubtitles(const QString &token, const UploadPart &first) {
+QString tryUploadSubtitles(const QString &token, const UploadPart &first) {
     return writeCall(
         Declaration::Written, QLatin1String("<methodName>TryUploadSubtitles</methodName>"),
         [&](QString &request) {
@@ -136,7 +136,7 @@ QString TryUploadSubtitles(const QString &token, const UploadPart &first) {
         });
 }
 
-QString DetectLanguage(const QString &token, const QString &encodedContent) {
+QString detectLanguage(const QString &token, const QString &encodedContent) {
     return writeCall(Declaration::Written, QLatin1String("<methodName>DetectLanguage</methodName>"),
                      [&](QString &request) {
                          addParam(request, token);
@@ -144,7 +144,7 @@ QString DetectLanguage(const QString &token, const QString &encodedContent) {
                      });
 }
 
-QString UploadSubtitles(const QString &token, const UploadPart &first,
+QString uploadSubtitles(const QString &token, const UploadPart &first,
                         const std::optional<UploadPart> &second, const UploadInfo &info) {
     return writeCall(
         Declaration::Written, QLatin1String("<methodName>UploadSubtitles</methodName>"),

@@ -6,10 +6,10 @@
 
 // The request bodies of the nine service methods, written byte for byte as the service expects
 // them: no white space between tags, every scalar (numbers too) a string value, the session
-// token first for every method but LogIn. Encode with encodeRequest (service/XmlRpc.h) to post.
+// token first for every method but logIn. Encode with encodeRequest (service/XmlRpc.h) to post.
 namespace ServiceRequests {
 
-// The program's version text, and the client name that LogIn sends: "Tessmark " + the version.
+// The program's version text, and the client name that logIn sends: "Tessmark " + the version.
 inline constexpr QLatin1String VersionText("v1.3");
 inline constexpr QLatin1String ClientName("Tessmark v1.3");
 // The language of the service's texts in its answers.
@@ -25,7 +25,7 @@ struct UploadPart {
     QString moviehash;     // 16 hex digits
     QString moviebytesize; // decimal
     QString moviefilename; // the movie's file name without folder
-    QString subcontent;    // zlib (level 9), MIME base64; sent only by UploadSubtitles
+    QString subcontent;    // zlib (level 9), MIME base64; sent only by uploadSubtitles
 };
 
 // The "baseinfo" of an upload.
@@ -35,24 +35,24 @@ struct UploadInfo {
     QString subauthorcomment = UploadAuthorComment;
 };
 
-QString LogIn(const QString &user, const QString &password);
-QString LogOut(const QString &token);
+QString logIn(const QString &user, const QString &password);
+QString logOut(const QString &token);
 // An array of one string, the movie hash.
-QString CheckMovieHash(const QString &token, const QString &hash);
+QString checkMovieHash(const QString &token, const QString &hash);
 // The only request written without the XML declaration.
-QString GetIMDBMovieDetails(const QString &token, const QString &imdb);
+QString getImdbMovieDetails(const QString &token, const QString &imdb);
 // An array of one struct: sublanguageid, moviehash, moviebytesize.
-QString SearchSubtitles(const QString &token, const QString &languageCode3, const QString &hash,
+QString searchSubtitles(const QString &token, const QString &languageCode3, const QString &hash,
                         const QString &byteSize);
 // A struct: idsubtitle, score (in decimal).
-QString SubtitlesVote(const QString &token, const QString &idSubtitle, int score);
+QString subtitlesVote(const QString &token, const QString &idSubtitle, int score);
 // A struct whose "cd1" holds the part's first five members (no content).
-QString TryUploadSubtitles(const QString &token, const UploadPart &first);
+QString tryUploadSubtitles(const QString &token, const UploadPart &first);
 // An array of one string, the encoded subtitle content.
-QString DetectLanguage(const QString &token, const QString &encodedContent);
+QString detectLanguage(const QString &token, const QString &encodedContent);
 // A struct of "cd1", "cd2" when there is a second part, and "baseinfo"; the parts with all six
 // members.
-QString UploadSubtitles(const QString &token, const UploadPart &first,
+QString uploadSubtitles(const QString &token, const UploadPart &first,
                         const std::optional<UploadPart> &second, const UploadInfo &info);
 
 } // namespace ServiceRequests

@@ -16,7 +16,7 @@ quint8 mask(qsizetype position) {
 
 } // namespace
 
-std::optional<QString> PostXml(HttpClient &client, const QString &request) {
+std::optional<QString> postXml(HttpClient &client, const QString &request) {
     const HttpClient::Reply reply = client.post(encodeRequest(request), "text/xml");
     if (!reply.ok)
         return std::nullopt;
@@ -31,22 +31,22 @@ Session::Session(HttpClient &service, QString endpoint, UpdateProbe &connectivit
     , desktop(effects)
     , messages(table) {}
 
-bool Session::LogIn(const QString &user, const QString &password) {
+bool Session::logIn(const QString &user, const QString &password) {
     HCService.setUrl(serviceUrl);
     const std::optional<QString> answer =
-        PostXml(HCService, ServiceRequests::LogIn(user, password));
+        postXml(HCService, ServiceRequests::logIn(user, password));
     if (!answer)
         return false;
-    sessionToken = GetXmlValue(*answer, QStringLiteral("token"), 1);
+    sessionToken = readXmlValue(*answer, QStringLiteral("token"), 1);
     return !sessionToken.isEmpty();
 }
 
-bool Session::LogOut() {
-    return PostXml(HCService, ServiceRequests::LogOut(sessionToken)).has_value();
+bool Session::logOut() {
+    return postXml(HCService, ServiceRequests::logOut(sessionToken)).has_value();
 }
 
-bool Session::CheckLogin(bool showMessages) {
-    if (!probe.Ping()) {
+bool Session::checkLogin(bool showMessages) {
+    if (!probe.ping()) {
         if (showMessages)
             desktop.showMessage(messages.Message(MessageKey::NoConnection));
         return false;
@@ -56,10 +56,10 @@ bool Session::CheckLogin(bool showMessages) {
             desktop.showMessage(messages.Message(MessageKey::AccountNeeded));
         return false;
     }
-    return LogIn(account.user, account.password);
+    return logIn(account.user, account.password);
 }
 
-QString GetXor(const QString &password) {
+QString scramble(const QString &password) {
     const QByteArray bytes = password.toUtf8();
     QString scrambled;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -69,7 +69,7 @@ QString GetXor(const QString &password) {
     return scrambled;
 }
 
-QString UnXor(const QString &scrambled) {
+QString unscramble(const QString &scrambled) {
     QByteArray bytes;
     qsizetype end = scrambled.size();
     for (qsizetype i = 1; end > 1; ++i, end -= 2) {

@@ -11,7 +11,7 @@ class UpdateProbe;
 
 // Posts an XML-RPC request on client at its current address: the answer text, or nullopt when
 // the request failed (the client was busy, the connection failed, a failing status).
-std::optional<QString> PostXml(HttpClient &client, const QString &request);
+std::optional<QString> postXml(HttpClient &client, const QString &request);
 
 // The service account that the settings hold; empty name and password are the anonymous one.
 struct Account {
@@ -19,7 +19,7 @@ struct Account {
     QString password;
 };
 
-// The service session: LogIn obtains the token that every other method sends first. There is
+// The service session: logIn obtains the token that every other method sends first. There is
 // no long-lived session: each operation logs in for itself.
 class Session {
 public:
@@ -28,11 +28,11 @@ public:
 
     // Logs in at the service endpoint and keeps the answer's token, even an empty one; true
     // when it is not empty. A failed post keeps the previous token.
-    bool LogIn(const QString &user, const QString &password);
+    bool logIn(const QString &user, const QString &password);
     // Gives the token back; false only when the post failed. The token is kept.
-    bool LogOut();
+    bool logOut();
     // Logs in with the account; with showMessages set, says why it did not even try.
-    bool CheckLogin(bool showMessages);
+    bool checkLogin(bool showMessages);
 
     const QString &token() const { return sessionToken; }
     Account account;
@@ -48,5 +48,5 @@ private:
 
 // The stored password's scrambling: each byte XOR ((i*i + 127) mod 256), i counted from 1, as
 // two upper-case hex digits, the last byte's pair first.
-QString GetXor(const QString &password);
-QString UnXor(const QString &scrambled);
+QString scramble(const QString &password);
+QString unscramble(const QString &scrambled);

@@ -51,7 +51,7 @@ void appendEscaped(QString &request, QStringView value) {
 
 } // namespace
 
-void AddXmlValue(QString &request, const QString &name, const QString &value, bool asParam) {
+void appendXmlValue(QString &request, const QString &name, const QString &value, bool asParam) {
     if (asParam)
         request.append(QLatin1String("<param>"));
     if (!name.isEmpty()) {
@@ -69,15 +69,15 @@ void AddXmlValue(QString &request, const QString &name, const QString &value, bo
         request.append(QLatin1String("</param>"));
 }
 
-QString GetXmlValue(QStringView answer, QStringView name, int depth) {
+QString readXmlValue(QStringView answer, QStringView name, int depth) {
     const qsizetype position = answer.indexOf(name);
     if (position < 0)
         return QString();
     return valueAt(answer, position, depth);
 }
 
-QString GetXmlValue(const QString &answer, const QString &name, int depth) {
-    return GetXmlValue(QStringView(answer), QStringView(name), depth);
+QString readXmlValue(const QString &answer, const QString &name, int depth) {
+    return readXmlValue(QStringView(answer), QStringView(name), depth);
 }
 
 QByteArray encodeRequest(const QString &request) {

@@ -16,7 +16,7 @@
 //   "</member>"                                   when name is not empty,
 //   "</param>"                                    when asParam.
 // Inside the value "&" becomes "&amp;" and "<" becomes "&lt;"; nothing else is escaped.
-void AddXmlValue(QString &request, const QString &name, const QString &value, bool asParam);
+void appendXmlValue(QString &request, const QString &name, const QString &value, bool asParam);
 
 // The content of the scalar value that follows the first occurrence of name in answer, after
 // passing depth "<value>" tags: depth 1 for a member holding a scalar, 2 for the first element
@@ -28,8 +28,8 @@ void AddXmlValue(QString &request, const QString &name, const QString &value, bo
 //
 // A name that also occurs inside longer names or values is anchored by its neighbouring tag
 // characters: ">title<", "IDSubtitle<".
-QString GetXmlValue(const QString &answer, const QString &name, int depth);
-QString GetXmlValue(QStringView answer, QStringView name, int depth);
+QString readXmlValue(const QString &answer, const QString &name, int depth);
+QString readXmlValue(QStringView answer, QStringView name, int depth);
 
 // How many characters of the answer a value is read from, counted from its name.
 inline constexpr qsizetype XmlValueWindow = 9000;
@@ -53,10 +53,10 @@ struct SearchResult {
     bool operator==(const SearchResult &) const = default;
 };
 
-// Walks the results of a SearchSubtitles answer the way the search does: while the rest of the
+// Walks the results of a searchSubtitles answer the way the search does: while the rest of the
 // answer still contains "IDSubMovieFile", cut it so that it starts at the sixth character of
 // that occurrence, and read "ZipDownloadLink", "IDMovieImdb", "IDSubtitle<", "MovieYear" and
-// "UserNickName" from the cut text with GetXmlValue at depth 1. Each name therefore matches its
+// "UserNickName" from the cut text with readXmlValue at depth 1. Each name therefore matches its
 // first occurrence after the cut: normally the current result's member, else a later result's.
 //
 // The cut is an offset into the answer, and the walker remembers where each name next occurs,

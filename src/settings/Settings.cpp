@@ -76,7 +76,7 @@ void SettingsStore::load(Settings &into, const QString &programFolder) {
     const std::optional<bool> winstart = readFlag(*store, WinStartKey);
     if (!winstart)
         return;
-    into.winstart = *winstart;
+    into.startWithSession = *winstart;
     const auto userLogin = readText(*store, UserLoginKey);
     if (!userLogin)
         return;
@@ -84,7 +84,7 @@ void SettingsStore::load(Settings &into, const QString &programFolder) {
     const auto userPassword = readText(*store, UserPasswordKey);
     if (!userPassword)
         return;
-    into.userPassword = UnXor(*userPassword);
+    into.userPassword = unscramble(*userPassword);
     const auto lastDirectory = readText(*store, LastDirectoryKey);
     if (!lastDirectory)
         return;
@@ -92,27 +92,27 @@ void SettingsStore::load(Settings &into, const QString &programFolder) {
     const auto lang = readText(*store, LangKey);
     if (!lang)
         return;
-    into.Lang = *lang;
+    into.interfaceLanguage = *lang;
     const auto langSubtitle = readText(*store, LangSubtitleKey);
     if (!langSubtitle)
         return;
-    into.LangSubtitle = *langSubtitle;
+    into.subtitleLanguage = *langSubtitle;
 }
 
 void SettingsStore::save(const Settings &values) {
-    store->setValue(WinStartKey, values.winstart ? 1 : 0);
+    store->setValue(WinStartKey, values.startWithSession ? 1 : 0);
     store->setValue(UserLoginKey, values.userLogin);
-    store->setValue(UserPasswordKey, GetXor(values.userPassword));
+    store->setValue(UserPasswordKey, scramble(values.userPassword));
     store->setValue(LastDirectoryKey, values.lastDirectory);
     // With no subtitle language selected, the code saved before stays. A first save still
     // writes an empty code: its presence marks the settings as saved, so the other values are
     // read back at the next start, where the empty code lets the system language choose again.
-    if (!values.LangSubtitle.isEmpty() || !store->contains(LangSubtitleKey))
-        store->setValue(LangSubtitleKey, values.LangSubtitle);
+    if (!values.subtitleLanguage.isEmpty() || !store->contains(LangSubtitleKey))
+        store->setValue(LangSubtitleKey, values.subtitleLanguage);
     // Applying a language before the first save writes nothing (below): the first save must
     // carry it, or a new profile forgets the language chosen in the dialog.
-    if (!values.Lang.isEmpty())
-        store->setValue(LangKey, values.Lang);
+    if (!values.interfaceLanguage.isEmpty())
+        store->setValue(LangKey, values.interfaceLanguage);
     store->sync();
 }
 

@@ -10,16 +10,16 @@ class QSettings;
 // first start uses.
 struct Settings {
     // "Run at startup": ticked until a saved choice says otherwise.
-    bool winstart = true;
+    bool startWithSession = true;
     QString userLogin;
     // Plain text in memory; only the scrambled form is stored.
     QString userPassword;
     // The starting folder of the main window's folder dialog; empty for the dialog's default.
     QString lastDirectory;
     // The two-letter code of the subtitle language; empty when none was read or none is selected.
-    QString LangSubtitle;
+    QString subtitleLanguage;
     // The interface language name; empty until read ("English" is applied then).
-    QString Lang;
+    QString interfaceLanguage;
 };
 
 // The per-user settings store: $XDG_CONFIG_HOME/Tessmark/Tessmark.conf. Besides the settings it

@@ -1,7 +1,7 @@
 #include "ui/CoverPicture.h"
 
 #include "catalogue/CatalogueModel.h"
-#include "catalogue/OneFile.h"
+#include "catalogue/MovieEntry.h"
 #include "service/ServiceClients.h"
 
 #include <QBuffer>
@@ -53,8 +53,8 @@ bool save(const QString &cacheFile, const QByteArray &bytes, QString &error) {
 
 } // namespace
 
-Cover GetCover(const TOneFile &entry, const QString &tempFolder) {
-    const QString address = entry.Cover;
+Cover fetchCover(const MovieEntry &entry, const QString &tempFolder) {
+    const QString address = entry.cover;
     if (address.isEmpty())
         return {};
     // An entry without an IMDb number has no cache file: its cover is fetched and shown only.

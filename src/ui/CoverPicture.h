@@ -4,7 +4,7 @@
 #include <QString>
 
 class QLabel;
-struct TOneFile;
+struct MovieEntry;
 
 // A movie's cover picture for the main window's detail panel and the popup. Covers are kept in
 // the temporary folder as Imdb + ".jpg", holding the bytes exactly as downloaded: once a cover
@@ -12,7 +12,7 @@ struct TOneFile;
 // An entry without an IMDb number keeps no cover file; its cover is fetched at every showing.
 //
 // The fetch waits for its answer while the program's events keep running, so the entry may be
-// gone and the selection changed when GetCover returns: it copies what it needs first, and the
+// gone and the selection changed when fetchCover returns: it copies what it needs first, and the
 // caller decides whether the picture still belongs to what is shown.
 namespace CoverPicture {
 
@@ -31,7 +31,7 @@ struct Cover {
 // once with a fresh cover client (https addresses over TLS) and saved there first. A failed
 // fetch leaves no cache file, so the next call tries again; a body that was saved but is no
 // readable picture stays in the cache.
-Cover GetCover(const TOneFile &entry, const QString &tempFolder);
+Cover fetchCover(const MovieEntry &entry, const QString &tempFolder);
 
 // Puts cover into target, stretched to its box: hidden for None, shown for Picture, untouched
 // for Failed.

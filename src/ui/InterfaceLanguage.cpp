@@ -84,7 +84,7 @@ void InterfaceLanguage::addWindow(const QString &prefix, QWidget *window) {
     windows.append({prefix, window});
 }
 
-void InterfaceLanguage::ApplyLanguage(const QString &requested) {
+void InterfaceLanguage::applyLanguage(const QString &requested) {
     QString name = requested;
     if (name == QLatin1String(Start)) {
         if (currentName.isEmpty())
@@ -99,7 +99,7 @@ void InterfaceLanguage::ApplyLanguage(const QString &requested) {
     settings.storeLanguage(name);
     for (const auto &[prefix, window] : windows)
         if (window)
-            TranslateWindow(window, prefix, file);
+            translateWindow(window, prefix, file);
     setTitles();
     if (appliedAction)
         appliedAction();
@@ -145,7 +145,7 @@ void InterfaceLanguage::setTitles() {
         loginWindow->setWindowTitle(withPlainLineBreaks(messages.Message(MessageKey::LoginTitle)));
 }
 
-void InterfaceLanguage::TranslateWindow(QWidget *window, const QString &prefix,
+void InterfaceLanguage::translateWindow(QWidget *window, const QString &prefix,
                                         const LanguageFile &file) {
     for (QObject *component : window->findChildren<QObject *>())
         translate(component, prefix, file);

@@ -39,7 +39,7 @@ public:
     // back what the file's captions replaced (the details of the selected movie, say).
     void setAppliedAction(std::function<void()> action) { appliedAction = std::move(action); }
 
-    void ApplyLanguage(const QString &name);
+    void applyLanguage(const QString &name);
 
     // The current language name; set before the first application from the stored "Lang".
     const QString &current() const { return currentName; }
@@ -53,7 +53,7 @@ public:
     // prefix: buttons "_Button", labels "_Label", check boxes "_CheckBox", group boxes
     // "_GroupBox" (each with its "_Hint" section), menu items "_Menu" and file dialogs'
     // titles "_Open_Dialog". An absent or empty value leaves the text as it is.
-    static void TranslateWindow(QWidget *window, const QString &prefix, const LanguageFile &file);
+    static void translateWindow(QWidget *window, const QString &prefix, const LanguageFile &file);
 
 private:
     void fillLanguageList();

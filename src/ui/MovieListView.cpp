@@ -66,7 +66,7 @@ public:
             painter->setClipRect(cell);
             QRect area = cell.adjusted(0, 4, 0, 0);
             if (column == CatalogueModel::StateColumn) {
-                const QPixmap icon = stateIcon(list.GetData(index.row()).State);
+                const QPixmap icon = stateIcon(list.entry(index.row()).state);
                 if (!icon.isNull())
                     painter->drawPixmap(area.left() + 5, area.top(), icon);
             } else {

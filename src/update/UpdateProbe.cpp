@@ -21,7 +21,7 @@ QString UpdateProbe::updateAddress() const {
            QStringLiteral("/update/urls.php?ver=") + QLatin1String(ServiceRequests::VersionText);
 }
 
-bool UpdateProbe::FetchUpdateAnswer() {
+bool UpdateProbe::fetchUpdateAnswer() {
     if (Waiting::isQuitting())
         return false;
     desktop.setBusyCursor(true);
@@ -37,8 +37,8 @@ bool UpdateProbe::FetchUpdateAnswer() {
     return reply.ok && reply.status == 200 && body.startsWith("OK");
 }
 
-bool UpdateProbe::ReadUpdateAnswer() {
-    if (!FetchUpdateAnswer() && !FetchUpdateAnswer())
+bool UpdateProbe::readUpdateAnswer() {
+    if (!fetchUpdateAnswer() && !fetchUpdateAnswer())
         return false;
     if (!parseUpdateAnswer(body, values))
         return false;
@@ -47,8 +47,8 @@ bool UpdateProbe::ReadUpdateAnswer() {
     return true;
 }
 
-bool UpdateProbe::Ping() {
+bool UpdateProbe::ping() {
     if (!answerRead)
-        answerRead = ReadUpdateAnswer();
+        answerRead = readUpdateAnswer();
     return answerRead;
 }

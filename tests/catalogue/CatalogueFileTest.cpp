@@ -11,48 +11,48 @@
 
 namespace {
 
-TOneFile fullEntry(const QString &path) {
-    TOneFile entry;
-    entry.FileName = path;
-    entry.Size = 5'000'000'123;
-    entry.Added = QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6));
-    entry.State = Downloaded;
-    entry.Md5 = QStringLiteral("d174d873f17afd3d4d3b26281d5778f6");
-    entry.Hash = QStringLiteral("B0176E74E0AD6D34");
-    entry.LastCheck = QDateTime(QDate(2026, 2, 4), QTime(7, 8, 9));
-    entry.Title = QStringLiteral("Zażółć gęślą jaźń");
-    entry.Year = QStringLiteral("1995");
-    entry.Length = QStringLiteral("02:50:10");
-    entry.Imdb = QStringLiteral("0113277");
-    entry.Genres = QStringLiteral("Crime, Drama");
-    entry.Cover = QStringLiteral("http://covers.example/0113277.jpg");
-    entry.Resolution = QStringLiteral("1920x1080");
-    entry.User = QStringLiteral("uploader");
-    entry.SubId = QStringLiteral("4411");
-    entry.ImdbRating = QStringLiteral("8.3");
-    entry.ImdbVotes = QStringLiteral("700000");
+MovieEntry fullEntry(const QString &path) {
+    MovieEntry entry;
+    entry.fileName = path;
+    entry.size = 5'000'000'123;
+    entry.added = QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6));
+    entry.state = Downloaded;
+    entry.md5 = QStringLiteral("d174d873f17afd3d4d3b26281d5778f6");
+    entry.hash = QStringLiteral("B0176E74E0AD6D34");
+    entry.lastCheck = QDateTime(QDate(2026, 2, 4), QTime(7, 8, 9));
+    entry.title = QStringLiteral("Zażółć gęślą jaźń");
+    entry.year = QStringLiteral("1995");
+    entry.length = QStringLiteral("02:50:10");
+    entry.imdb = QStringLiteral("0113277");
+    entry.genres = QStringLiteral("Crime, Drama");
+    entry.cover = QStringLiteral("http://covers.example/0113277.jpg");
+    entry.resolution = QStringLiteral("1920x1080");
+    entry.user = QStringLiteral("uploader");
+    entry.subId = QStringLiteral("4411");
+    entry.imdbRating = QStringLiteral("8.3");
+    entry.imdbVotes = QStringLiteral("700000");
     return entry;
 }
 
-void expectSameEntry(const TOneFile &a, const TOneFile &b) {
-    EXPECT_EQ(a.FileName, b.FileName);
-    EXPECT_EQ(a.Size, b.Size);
-    EXPECT_EQ(a.Added, b.Added);
-    EXPECT_EQ(a.State, b.State);
-    EXPECT_EQ(a.Md5, b.Md5);
-    EXPECT_EQ(a.Hash, b.Hash);
-    EXPECT_EQ(a.LastCheck, b.LastCheck);
-    EXPECT_EQ(a.Title, b.Title);
-    EXPECT_EQ(a.Year, b.Year);
-    EXPECT_EQ(a.Length, b.Length);
-    EXPECT_EQ(a.Imdb, b.Imdb);
-    EXPECT_EQ(a.Genres, b.Genres);
-    EXPECT_EQ(a.Cover, b.Cover);
-    EXPECT_EQ(a.Resolution, b.Resolution);
-    EXPECT_EQ(a.User, b.User);
-    EXPECT_EQ(a.SubId, b.SubId);
-    EXPECT_EQ(a.ImdbRating, b.ImdbRating);
-    EXPECT_EQ(a.ImdbVotes, b.ImdbVotes);
+void expectSameEntry(const MovieEntry &a, const MovieEntry &b) {
+    EXPECT_EQ(a.fileName, b.fileName);
+    EXPECT_EQ(a.size, b.size);
+    EXPECT_EQ(a.added, b.added);
+    EXPECT_EQ(a.state, b.state);
+    EXPECT_EQ(a.md5, b.md5);
+    EXPECT_EQ(a.hash, b.hash);
+    EXPECT_EQ(a.lastCheck, b.lastCheck);
+    EXPECT_EQ(a.title, b.title);
+    EXPECT_EQ(a.year, b.year);
+    EXPECT_EQ(a.length, b.length);
+    EXPECT_EQ(a.imdb, b.imdb);
+    EXPECT_EQ(a.genres, b.genres);
+    EXPECT_EQ(a.cover, b.cover);
+    EXPECT_EQ(a.resolution, b.resolution);
+    EXPECT_EQ(a.user, b.user);
+    EXPECT_EQ(a.subId, b.subId);
+    EXPECT_EQ(a.imdbRating, b.imdbRating);
+    EXPECT_EQ(a.imdbVotes, b.imdbVotes);
 }
 
 class CatalogueFileTest : public testing::Test {
@@ -61,7 +61,7 @@ protected:
     // The path that could not be written; empty when saved.
     QString save(const CatalogueModel &list,
                  PreviousCatalogue previous = PreviousCatalogue::Replace) const {
-        return SaveCatalogue(list, catalogue(), previous);
+        return writeCatalogueFile(list, catalogue(), previous);
     }
     void writeCatalogue(const QByteArray &text) const {
         folder.makeFolder(QStringLiteral("data"));
@@ -77,25 +77,25 @@ TEST_F(CatalogueFileTest, RoundTripKeepsEveryFieldAndMarksMissingFiles) {
     const QString present = folder.writeFile(QStringLiteral("present.mkv"), "x");
     CatalogueModel list;
     list.append(fullEntry(present), QStringLiteral("4.66 GB"), QStringLiteral("2"));
-    TOneFile gone = fullEntry(folder.path(QStringLiteral("gone.avi")));
-    gone.State = Searching;
+    MovieEntry gone = fullEntry(folder.path(QStringLiteral("gone.avi")));
+    gone.state = Searching;
     list.append(gone, QStringLiteral("700 MB"), QStringLiteral("1"));
-    TOneFile odd = fullEntry(present + QStringLiteral("2"));
+    MovieEntry odd = fullEntry(present + QStringLiteral("2"));
     folder.writeFile(QStringLiteral("present.mkv2"), "x");
-    odd.State = 7;
-    odd.LastCheck = neverDateTime();
-    odd.Title.clear();
+    odd.state = 7;
+    odd.lastCheck = neverDateTime();
+    odd.title.clear();
     list.append(odd, QStringLiteral("1 MB"), {});
 
     ASSERT_EQ(save(list), QString());
-    EXPECT_TRUE(LoadCatalogue(loaded, catalogue(), desktop));
+    EXPECT_TRUE(readCatalogueFile(loaded, catalogue(), desktop));
 
     ASSERT_EQ(loaded.rowCount(), 3);
-    expectSameEntry(loaded.GetData(0), list.GetData(0));
-    TOneFile missing = gone;
-    missing.State = Missing;
-    expectSameEntry(loaded.GetData(1), missing);
-    expectSameEntry(loaded.GetData(2), odd);
+    expectSameEntry(loaded.entry(0), list.entry(0));
+    MovieEntry missing = gone;
+    missing.state = Missing;
+    expectSameEntry(loaded.entry(1), missing);
+    expectSameEntry(loaded.entry(2), odd);
     EXPECT_EQ(loaded.stateText(0), QStringLiteral("2"));
     EXPECT_EQ(loaded.stateText(1), QStringLiteral("-1"));
     EXPECT_EQ(loaded.stateText(2), QStringLiteral("7"));
@@ -106,18 +106,18 @@ TEST_F(CatalogueFileTest, RoundTripKeepsEveryFieldAndMarksMissingFiles) {
 
 TEST_F(CatalogueFileTest, WritesTheFileFormatExactly) {
     CatalogueModel list;
-    TOneFile entry;
-    entry.FileName = QStringLiteral("/films/a.avi");
-    entry.Size = 10485760;
-    entry.State = New;
-    entry.Md5 = QStringLiteral("f1c9645dbc14efddc7d8a322685f26eb");
-    entry.Hash = QStringLiteral("0000000000A00000");
-    entry.Added = QDateTime(QDate(2026, 12, 12), QTime(16, 0, 1));
-    entry.Title = QStringLiteral("Two\r\nlines\nhere");
+    MovieEntry entry;
+    entry.fileName = QStringLiteral("/films/a.avi");
+    entry.size = 10485760;
+    entry.state = New;
+    entry.md5 = QStringLiteral("f1c9645dbc14efddc7d8a322685f26eb");
+    entry.hash = QStringLiteral("0000000000A00000");
+    entry.added = QDateTime(QDate(2026, 12, 12), QTime(16, 0, 1));
+    entry.title = QStringLiteral("Two\r\nlines\nhere");
     list.append(entry, QStringLiteral("10 MB"), {});
     ASSERT_EQ(save(list), QString());
 
-    const QString added = DateTimeText().format(entry.Added);
+    const QString added = DateTimeText().format(entry.added);
     const QString never = DateTimeText().format(neverDateTime());
     const QString expected = QStringLiteral("[movies]\r\ncount=0\r\n=\r\n\r\n"
                                             "[movie0]\r\nfilename=/films/a.avi\r\nsize=10485760\r\n"
@@ -133,13 +133,13 @@ TEST_F(CatalogueFileTest, WritesTheFileFormatExactly) {
 }
 
 TEST_F(CatalogueFileTest, EmptyCatalogueAndMissingFile) {
-    LoadCatalogue(loaded, catalogue(), desktop);
+    readCatalogueFile(loaded, catalogue(), desktop);
     EXPECT_EQ(loaded.rowCount(), 0);
 
     ASSERT_EQ(save(CatalogueModel()), QString());
     EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat")),
               QByteArray("[movies]\r\ncount=-1\r\n=\r\n\r\n"));
-    LoadCatalogue(loaded, catalogue(), desktop);
+    readCatalogueFile(loaded, catalogue(), desktop);
     EXPECT_EQ(loaded.rowCount(), 0);
     EXPECT_TRUE(desktop.calls().isEmpty());
 }
@@ -149,10 +149,10 @@ TEST_F(CatalogueFileTest, MalformedEntryIsSkippedAndTheRestLoaded) {
                    "[movie0]\nfilename=/a.avi\nsize=1\n"
                    "[movie1]\nfilename=/b.avi\nsize=12a\n"
                    "[movie2]\nfilename=/c.avi\nsize=3\n");
-    EXPECT_FALSE(LoadCatalogue(loaded, catalogue(), desktop));
+    EXPECT_FALSE(readCatalogueFile(loaded, catalogue(), desktop));
     ASSERT_EQ(loaded.rowCount(), 2);
-    EXPECT_EQ(loaded.GetData(0).FileName, QStringLiteral("/a.avi"));
-    EXPECT_EQ(loaded.GetData(1).FileName, QStringLiteral("/c.avi"));
+    EXPECT_EQ(loaded.entry(0).fileName, QStringLiteral("/a.avi"));
+    EXPECT_EQ(loaded.entry(1).fileName, QStringLiteral("/c.avi"));
     // movie3 is missing too, but only the first bad value is reported.
     EXPECT_EQ(desktop.messages(),
               QStringList{QStringLiteral("'12a' is not a valid integer value")});
@@ -164,7 +164,7 @@ TEST_F(CatalogueFileTest, CountBeyondTheSections) {
         desktop.clear();
         writeCatalogue(QByteArray("[movies]\ncount=") + count +
                        "\n[movie0]\nfilename=/a.avi\nsize=1\n");
-        EXPECT_FALSE(LoadCatalogue(list, catalogue(), desktop));
+        EXPECT_FALSE(readCatalogueFile(list, catalogue(), desktop));
         EXPECT_EQ(list.rowCount(), 1) << count;
         EXPECT_EQ(desktop.messages(),
                   QStringList{QStringLiteral("'' is not a valid integer value")});
@@ -177,10 +177,10 @@ TEST_F(CatalogueFileTest, SectionsBeyondTheCountAreReadToo) {
                    "[movie1]\nfilename=/b.avi\nsize=2\n"
                    "[movie0]\nfilename=/a.avi\nsize=1\n"
                    "[movie01]\nfilename=/c.avi\nsize=3\n");
-    EXPECT_TRUE(LoadCatalogue(loaded, catalogue(), desktop));
+    EXPECT_TRUE(readCatalogueFile(loaded, catalogue(), desktop));
     ASSERT_EQ(loaded.rowCount(), 2);
-    EXPECT_EQ(loaded.GetData(0).FileName, QStringLiteral("/a.avi"));
-    EXPECT_EQ(loaded.GetData(1).FileName, QStringLiteral("/b.avi"));
+    EXPECT_EQ(loaded.entry(0).fileName, QStringLiteral("/a.avi"));
+    EXPECT_EQ(loaded.entry(1).fileName, QStringLiteral("/b.avi"));
     EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
@@ -193,15 +193,15 @@ TEST_F(CatalogueFileTest, ValueDefaultsAndReadingRules) {
                    "\n"
                    "[movie1]\nfilename=/b.avi\nsize=2\nstate=two\n");
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    EXPECT_TRUE(LoadCatalogue(loaded, catalogue(), desktop));
+    EXPECT_TRUE(readCatalogueFile(loaded, catalogue(), desktop));
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
     ASSERT_EQ(loaded.rowCount(), 2);
-    const TOneFile &first = loaded.GetData(0);
-    EXPECT_EQ(first.State, Missing); // /a.avi does not exist
-    EXPECT_EQ(first.Title.size(), 2047);
+    const MovieEntry &first = loaded.entry(0);
+    EXPECT_EQ(first.state, Missing); // /a.avi does not exist
+    EXPECT_EQ(first.title.size(), 2047);
     // An unreadable or absent date is the load time, not "never".
-    for (const QDateTime &when : {first.Added, first.LastCheck}) {
+    for (const QDateTime &when : {first.added, first.lastCheck}) {
         EXPECT_GE(when, before);
         EXPECT_LE(when, after);
     }
@@ -223,9 +223,9 @@ TEST_F(CatalogueFileTest, StoredStateIsKeptWhenTheFileExists) {
         CatalogueModel list;
         writeCatalogue("[movies]\ncount=0\n[movie0]\nfilename=" + movie.toUtf8() +
                        "\nsize=1\nsizetxt=1 MB\nstate=" + stored + "\n");
-        LoadCatalogue(list, catalogue(), desktop);
+        readCatalogueFile(list, catalogue(), desktop);
         ASSERT_EQ(list.rowCount(), 1);
-        EXPECT_EQ(list.GetData(0).State, state) << stored;
+        EXPECT_EQ(list.entry(0).state, state) << stored;
         EXPECT_EQ(list.stateText(0), QString::number(state)) << stored;
     }
 }
@@ -257,7 +257,7 @@ TEST_F(CatalogueFileTest, FailedSaveKeepsThePreviousFileWhole) {
 TEST_F(CatalogueFileTest, UnwritableFolderIsReported) {
     folder.writeFile(QStringLiteral("blocker"), "a file where the folder should be");
     const QString path = folder.path(QStringLiteral("blocker/movies.dat"));
-    EXPECT_EQ(SaveCatalogue(CatalogueModel(), path, PreviousCatalogue::Replace), path);
+    EXPECT_EQ(writeCatalogueFile(CatalogueModel(), path, PreviousCatalogue::Replace), path);
 }
 
 TEST_F(CatalogueFileTest, KeepingACopyComesBeforeReplacing) {
@@ -267,7 +267,7 @@ TEST_F(CatalogueFileTest, KeepingACopyComesBeforeReplacing) {
     // A copy that cannot be made (a folder stands where it goes) leaves the file alone.
     folder.makeFolder(QStringLiteral("data/movies.dat.bak"));
     EXPECT_EQ(save(CatalogueModel(), PreviousCatalogue::KeepCopy),
-              CatalogueBackupPath(catalogue()));
+              catalogueBackupPath(catalogue()));
     EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat")), damaged);
 
     // An older copy is replaced by the file as it is now.

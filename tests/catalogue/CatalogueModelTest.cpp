@@ -6,19 +6,19 @@
 
 namespace {
 
-TOneFile movie(const QString &path, int state, const QString &imdb = {}) {
-    TOneFile entry;
-    entry.FileName = path;
-    entry.State = state;
-    entry.Imdb = imdb;
-    entry.Added = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+MovieEntry movie(const QString &path, int state, const QString &imdb = {}) {
+    MovieEntry entry;
+    entry.fileName = path;
+    entry.state = state;
+    entry.imdb = imdb;
+    entry.added = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
     return entry;
 }
 
 QStringList fileNames(const CatalogueModel &list) {
     QStringList names;
     for (int row = 0; row < list.rowCount(); ++row)
-        names.append(list.GetData(row).FileName);
+        names.append(list.entry(row).fileName);
     return names;
 }
 
@@ -40,18 +40,18 @@ TEST(CatalogueModel, RowShowsCaptionSubItemsAndUntickedBox) {
     EXPECT_EQ(list.data(list.index(row, 0), Qt::CheckStateRole), Qt::Unchecked);
 
     list.setState(row, Downloaded);
-    EXPECT_EQ(list.GetData(row).State, Downloaded);
+    EXPECT_EQ(list.entry(row).state, Downloaded);
     EXPECT_EQ(text(CatalogueModel::StateColumn), QStringLiteral("2"));
 }
 
 TEST(CatalogueModel, EntriesStayInPlaceWhileRowsAreAppended) {
     CatalogueModel list;
     list.append(movie(QStringLiteral("/a.avi"), New), {}, {});
-    TOneFile &first = list.GetData(0);
+    MovieEntry &first = list.entry(0);
     for (int i = 0; i < 100; ++i)
         list.append(movie(QStringLiteral("/m%1.avi").arg(i), New), {}, {});
-    first.Title = QStringLiteral("Written through an old reference");
-    EXPECT_EQ(list.GetData(0).Title, QStringLiteral("Written through an old reference"));
+    first.title = QStringLiteral("Written through an old reference");
+    EXPECT_EQ(list.entry(0).title, QStringLiteral("Written through an old reference"));
 }
 
 TEST(CatalogueModel, SelectAllTicksPresentRowsOnly) {

@@ -1,5 +1,5 @@
 #include "catalogue/DateTimeText.h"
-#include "catalogue/OneFile.h"
+#include "catalogue/MovieEntry.h"
 
 #include <gtest/gtest.h>
 

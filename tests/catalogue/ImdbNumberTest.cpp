@@ -29,18 +29,18 @@ const std::pair<const char16_t *, bool> Numbers[] = {
 };
 
 TEST(ImdbNumber, OnlyAsciiDigitsCountAndOnlyTheyNameACacheFile) {
-    TOneFile entry;
+    MovieEntry entry;
     for (const auto &[text, isNumber] : Numbers) {
         const QString number = QString::fromUtf16(text);
         EXPECT_EQ(isImdbNumber(number), isNumber) << number.toStdString();
         EXPECT_EQ(imdbNumberOrEmpty(number), isNumber ? number : QString()) << number.toStdString();
-        entry.Imdb = number;
+        entry.imdb = number;
         EXPECT_EQ(coverCachePath(QStringLiteral("/run/user/7/tessmark/"), entry),
                   isNumber ? QStringLiteral("/run/user/7/tessmark/") + number + u".jpg" : QString())
             << number.toStdString();
     }
     // Without a real folder no name is built, not even from a number.
-    entry.Imdb = QStringLiteral("0113277");
+    entry.imdb = QStringLiteral("0113277");
     EXPECT_EQ(coverCachePath(QString(), entry), QString());
 }
 
@@ -62,10 +62,10 @@ TEST(ImdbNumber, CatalogueFileCannotNameFilesOutsideTheCoverFolder) {
 
     CatalogueModel list;
     RecordingDesktop desktop;
-    LoadCatalogue(list, folder.path(QStringLiteral("movies.dat")), desktop);
+    readCatalogueFile(list, folder.path(QStringLiteral("movies.dat")), desktop);
     ASSERT_EQ(list.rowCount(), 3);
-    EXPECT_EQ(list.GetData(0).Imdb, QString());
-    EXPECT_EQ(list.GetData(2).Imdb, QStringLiteral("0245612"));
+    EXPECT_EQ(list.entry(0).imdb, QString());
+    EXPECT_EQ(list.entry(2).imdb, QStringLiteral("0245612"));
 
     EXPECT_EQ(list.removeDownloaded(covers), 3);
     EXPECT_EQ(folder.readFile(QStringLiteral("victim.jpg")), "someone's picture");

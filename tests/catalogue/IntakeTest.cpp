@@ -31,7 +31,7 @@ protected:
     QStringList fileNames() const {
         QStringList names;
         for (int row = 0; row < list.rowCount(); ++row)
-            names.append(QFileInfo(list.GetData(row).FileName).fileName());
+            names.append(QFileInfo(list.entry(row).fileName).fileName());
         return names;
     }
 
@@ -51,16 +51,16 @@ protected:
 TEST_F(IntakeTest, AddFileMakesANewEntryFromTheMovie) {
     const QString path =
         folder.writeFile(QStringLiteral("Heat.mkv"), patternBytes(MinimumMovieSize + 1000, 1));
-    EXPECT_EQ(intake.AddFile(path, false), 0);
+    EXPECT_EQ(intake.addFile(path, false), 0);
     ASSERT_EQ(list.rowCount(), 1);
-    const TOneFile &entry = list.GetData(0);
-    EXPECT_EQ(entry.FileName, path);
-    EXPECT_EQ(entry.State, New);
-    EXPECT_EQ(entry.Hash, QStringLiteral("B0176E74E0AD6D34"));
-    EXPECT_EQ(entry.Md5, QStringLiteral("d174d873f17afd3d4d3b26281d5778f6"));
-    EXPECT_EQ(entry.Size, MinimumMovieSize + 1000);
-    EXPECT_LE(entry.Added.secsTo(QDateTime::currentDateTime()), 5);
-    EXPECT_EQ(entry.LastCheck, neverDateTime());
+    const MovieEntry &entry = list.entry(0);
+    EXPECT_EQ(entry.fileName, path);
+    EXPECT_EQ(entry.state, New);
+    EXPECT_EQ(entry.hash, QStringLiteral("B0176E74E0AD6D34"));
+    EXPECT_EQ(entry.md5, QStringLiteral("d174d873f17afd3d4d3b26281d5778f6"));
+    EXPECT_EQ(entry.size, MinimumMovieSize + 1000);
+    EXPECT_LE(entry.added.secsTo(QDateTime::currentDateTime()), 5);
+    EXPECT_EQ(entry.lastCheck, neverDateTime());
     EXPECT_EQ(list.sizeText(0), QStringLiteral("10 MB"));
     EXPECT_EQ(list.stateText(0), QString());
     EXPECT_FALSE(intake.isAdding());
@@ -71,10 +71,10 @@ TEST_F(IntakeTest, DuplicatesAndShortFilesAreRefused) {
     const QString otherCase = movie(QStringLiteral("MOVIE.avi"));
     const QString tooShort = folder.sparseFile(QStringLiteral("short.avi"), MinimumMovieSize - 1);
 
-    EXPECT_EQ(intake.AddFile(path, false), 0);
-    EXPECT_EQ(intake.AddFile(path, false), -1);
-    EXPECT_EQ(intake.AddFile(otherCase, false), 1);
-    EXPECT_EQ(intake.AddFile(tooShort, false), -1);
+    EXPECT_EQ(intake.addFile(path, false), 0);
+    EXPECT_EQ(intake.addFile(path, false), -1);
+    EXPECT_EQ(intake.addFile(otherCase, false), 1);
+    EXPECT_EQ(intake.addFile(tooShort, false), -1);
 
     EXPECT_EQ(list.rowCount(), 2);
     EXPECT_EQ(desktop.messages(),
@@ -100,20 +100,20 @@ TEST_F(IntakeTest, NothingIsAddedWhileTheDuplicateMessageIsOpen) {
     Intake guarded(list, modal, messages, TimerCheck);
     const QString first = movie(QStringLiteral("first.avi"));
     const QString second = movie(QStringLiteral("second.avi"));
-    ASSERT_EQ(guarded.AddFile(first, false), 0);
+    ASSERT_EQ(guarded.addFile(first, false), 0);
 
     int addedMeanwhile = 0;
     modal.whileMessageIsOpen = [&] {
-        addedMeanwhile = guarded.AddFile(second, false);
+        addedMeanwhile = guarded.addFile(second, false);
         guarded.queueHandOff(second);
-        guarded.TimerNewFilesTimer();
+        guarded.onNewFilesTimer();
     };
-    EXPECT_EQ(guarded.AddFile(first, false), -1);
+    EXPECT_EQ(guarded.addFile(first, false), -1);
     EXPECT_EQ(addedMeanwhile, -1);
     EXPECT_EQ(guarded.handOffQueue(), QStringList{second});
 
     // The next tick, with no message open, takes the queued path.
-    guarded.TimerNewFilesTimer();
+    guarded.onNewFilesTimer();
     EXPECT_EQ(fileNames(),
               QStringList({QStringLiteral("first.avi"), QStringLiteral("second.avi")}));
     EXPECT_TRUE(guarded.handOffQueue().isEmpty());
@@ -139,7 +139,7 @@ TEST_F(IntakeTest, FolderScanFollowsTheExtensionOrderAndSkipsSubfolders) {
     folder.makeFolder(QStringLiteral("films/sub"));
     movie(QStringLiteral("films/sub/c.avi"));
 
-    intake.StartAddFile(films);
+    intake.addPath(films);
 
     ASSERT_EQ(list.rowCount(), 3);
     EXPECT_EQ(fileNames().last(), QStringLiteral("b.mkv")); // every avi comes before any mkv
@@ -147,7 +147,7 @@ TEST_F(IntakeTest, FolderScanFollowsTheExtensionOrderAndSkipsSubfolders) {
     expectCheckArmed(Intake::HandOffCheckDelay);
 
     // Scanning again finds only duplicates: one message per movie.
-    intake.ScanFolder(films + QLatin1Char('/'));
+    intake.scanFolder(films + QLatin1Char('/'));
     EXPECT_EQ(list.rowCount(), 3);
     EXPECT_EQ(desktop.messages().size(), 3);
 }
@@ -157,7 +157,7 @@ TEST_F(IntakeTest, TheButtonsArmTheCheckWith200AndHandOffsWith201) {
     EXPECT_EQ(list.rowCount(), 0);
     expectCheckArmed(Intake::ButtonCheckDelay);
 
-    intake.StartAddFile(folder.path(QStringLiteral("does-not-exist.avi")));
+    intake.addPath(folder.path(QStringLiteral("does-not-exist.avi")));
     EXPECT_EQ(list.rowCount(), 0);
     expectCheckArmed(Intake::HandOffCheckDelay);
 
@@ -191,7 +191,7 @@ TEST_F(IntakeTest, EachBatchThatAddsAnnouncesItselfOnce) {
          }},
         {"folder",
          [&] {
-             intake.StartAddFile(folder.path(QStringLiteral("films")));
+             intake.addPath(folder.path(QStringLiteral("films")));
          }},
         {"dialog",
          [&] {
@@ -202,11 +202,11 @@ TEST_F(IntakeTest, EachBatchThatAddsAnnouncesItselfOnce) {
          [&] {
              intake.queueHandOff(movie(QStringLiteral("g.avi")));
              intake.queueHandOff(movie(QStringLiteral("h.avi")));
-             intake.TimerNewFilesTimer();
+             intake.onNewFilesTimer();
          }},
         {"one",
          [&] {
-             intake.AddFile(movie(QStringLiteral("i.avi")), false);
+             intake.addFile(movie(QStringLiteral("i.avi")), false);
          }},
     };
     for (const auto &[name, batch] : batches) {
@@ -224,10 +224,10 @@ TEST_F(IntakeTest, EachBatchThatAddsAnnouncesItselfOnce) {
 
 TEST_F(IntakeTest, SubtitleTextOnlyLooksForItsMovie) {
     movie(QStringLiteral("film.mkv"));
-    intake.StartAddFile(folder.writeFile(QStringLiteral("film.txt"), "subtitle"));
+    intake.addPath(folder.writeFile(QStringLiteral("film.txt"), "subtitle"));
     EXPECT_TRUE(desktop.calls().isEmpty());
 
-    intake.StartAddFile(folder.writeFile(QStringLiteral("alone.TXT"), "subtitle"));
+    intake.addPath(folder.writeFile(QStringLiteral("alone.TXT"), "subtitle"));
     EXPECT_EQ(desktop.messages(),
               QStringList{QStringLiteral("Movie matching the selected subtitles not found")});
     EXPECT_EQ(list.rowCount(), 0);
@@ -239,14 +239,14 @@ TEST_F(IntakeTest, TorrentHandOffAddsThePreparedMovie) {
     folder.writeFile(QStringLiteral("at2.tmp"),
                      "h: 0123456789ABCDEF|m: d174d873f17afd3d4d3b26281d5778f6\r\n"
                      "s: 734003200\r\n\r\np: C:\\Torrents\\Heat (1995).avi\r\n");
-    intake.StartAddFile(torrent);
+    intake.addPath(torrent);
 
     ASSERT_EQ(list.rowCount(), 1);
-    const TOneFile &entry = list.GetData(0);
-    EXPECT_EQ(entry.FileName, QStringLiteral("Heat (1995).avi"));
-    EXPECT_EQ(entry.Hash, QStringLiteral("0123456789ABCDEF"));
-    EXPECT_EQ(entry.Md5, QStringLiteral("d174d873f17afd3d4d3b26281d5778f6"));
-    EXPECT_EQ(entry.Size, 734003200);
+    const MovieEntry &entry = list.entry(0);
+    EXPECT_EQ(entry.fileName, QStringLiteral("Heat (1995).avi"));
+    EXPECT_EQ(entry.hash, QStringLiteral("0123456789ABCDEF"));
+    EXPECT_EQ(entry.md5, QStringLiteral("d174d873f17afd3d4d3b26281d5778f6"));
+    EXPECT_EQ(entry.size, 734003200);
     EXPECT_EQ(list.sizeText(0), QStringLiteral("700 MB"));
     expectCheckArmed(Intake::HandOffCheckDelay);
     EXPECT_TRUE(desktop.calls().isEmpty());
@@ -256,17 +256,17 @@ TEST_F(IntakeTest, TorrentHandOffFailures) {
     const QString torrent = folder.writeFile(QStringLiteral("x.at.torrent"), "d8:announce");
 
     // No at2.tmp: nothing at all happens.
-    intake.StartAddFile(torrent);
+    intake.addPath(torrent);
     EXPECT_EQ(TimerCheck.interval(), StartInterval);
 
     // Too few items: reported, and the torrent path itself is left alone.
     folder.writeFile(QStringLiteral("at2.tmp"), "h: 0123|m: abc|s: 1");
-    intake.StartAddFile(torrent);
+    intake.addPath(torrent);
     EXPECT_EQ(TimerCheck.interval(), StartInterval);
 
     // A size that is no number: reported, nothing added; the torrent path goes on to intake.
     folder.writeFile(QStringLiteral("at2.tmp"), "h: 0123|m: abc|s: 12x|p: /films/a.avi");
-    intake.StartAddFile(torrent);
+    intake.addPath(torrent);
     expectCheckArmed(Intake::HandOffCheckDelay);
 
     EXPECT_EQ(list.rowCount(), 0);
@@ -286,18 +286,18 @@ TEST_F(IntakeTest, OnlyRegularFilesAreRead) {
     const NamedPipe handOffFile(folder, QStringLiteral("torrent/at2.tmp"));
 
     IntakeValues values;
-    EXPECT_EQ(CalcMovieHash(pipe.path(), true, values), QString());
-    EXPECT_EQ(FileMd5(pipe.path()), std::nullopt);
+    EXPECT_EQ(computeMovieHash(pipe.path(), true, values), QString());
+    EXPECT_EQ(fileMd5(pipe.path()), std::nullopt);
 
-    intake.StartAddFile(pipe.path());
+    intake.addPath(pipe.path());
     EXPECT_EQ(list.rowCount(), 0);
     expectCheckArmed(Intake::HandOffCheckDelay);
 
-    intake.StartAddFile(folder.path(QStringLiteral("films")));
+    intake.addPath(folder.path(QStringLiteral("films")));
     EXPECT_EQ(fileNames(), QStringList{QStringLiteral("real.avi")});
 
     // A hand-off file that is a pipe counts as no hand-off file.
-    intake.StartAddFile(folder.path(QStringLiteral("torrent/x.at.torrent")));
+    intake.addPath(folder.path(QStringLiteral("torrent/x.at.torrent")));
     EXPECT_EQ(list.rowCount(), 1);
 
     EXPECT_FALSE(pipe.readerWasStuck());
@@ -311,7 +311,7 @@ TEST_F(IntakeTest, APathWithALineBreakIsRefusedWithANote) {
                                 QStringLiteral("both\r\n.avi")}) {
         desktop.clear();
         const QString path = movie(name);
-        EXPECT_EQ(intake.AddFile(path, false), -1);
+        EXPECT_EQ(intake.addFile(path, false), -1);
         ASSERT_EQ(desktop.messages().size(), 1);
         EXPECT_TRUE(desktop.messages().first().startsWith(path));
         EXPECT_TRUE(desktop.messages().first().contains(QStringLiteral("line break")));
@@ -322,7 +322,7 @@ TEST_F(IntakeTest, APathWithALineBreakIsRefusedWithANote) {
     movie(QStringLiteral("new\nfilms/a.avi"));
     movie(QStringLiteral("new\nfilms/b.avi"));
     desktop.clear();
-    intake.StartAddFile(films);
+    intake.addPath(films);
     EXPECT_EQ(desktop.messages().size(), 1);
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_FALSE(Intake::canKeepPath(films));

@@ -20,45 +20,45 @@ QString makeVideo(const QString &path) {
     return path;
 }
 
-TEST(ReadMediaInfo, RunningTimeAndFrameSizeOfARealVideo) {
+TEST(readMediaInfo, RunningTimeAndFrameSizeOfARealVideo) {
     TestFolder folder;
     RecordingDesktop desktop;
     MediaInfoLibrary library;
     for (const QString &name : {QStringLiteral("clip.avi"), QStringLiteral("Zażółć ĝeśl.avi")}) {
-        TOneFile entry;
-        entry.FileName = makeVideo(folder.path(name));
-        library.ReadMediaInfo(entry, desktop);
-        EXPECT_EQ(entry.Length, QStringLiteral("00:00:02")) << name.toStdString();
-        EXPECT_EQ(entry.Resolution, QStringLiteral("320x240")) << name.toStdString();
+        MovieEntry entry;
+        entry.fileName = makeVideo(folder.path(name));
+        library.readMediaInfo(entry, desktop);
+        EXPECT_EQ(entry.length, QStringLiteral("00:00:02")) << name.toStdString();
+        EXPECT_EQ(entry.resolution, QStringLiteral("320x240")) << name.toStdString();
     }
     EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
-TEST(ReadMediaInfo, FileWithoutVideoGetsAnEmptyFrameSize) {
+TEST(readMediaInfo, FileWithoutVideoGetsAnEmptyFrameSize) {
     TestFolder folder;
     RecordingDesktop desktop;
     MediaInfoLibrary library;
     for (const QString &path : {folder.writeFile(QStringLiteral("notes.avi"), "not a movie"),
                                 folder.path(QStringLiteral("absent.avi"))}) {
-        TOneFile entry;
-        entry.FileName = path;
-        library.ReadMediaInfo(entry, desktop);
-        EXPECT_EQ(entry.Resolution, QStringLiteral("x"));
-        EXPECT_EQ(entry.Length, QString());
+        MovieEntry entry;
+        entry.fileName = path;
+        library.readMediaInfo(entry, desktop);
+        EXPECT_EQ(entry.resolution, QStringLiteral("x"));
+        EXPECT_EQ(entry.length, QString());
     }
 }
 
-TEST(ReadMediaInfo, MissingLibraryIsReportedEachTimeAndChangesNothing) {
+TEST(readMediaInfo, MissingLibraryIsReportedEachTimeAndChangesNothing) {
     RecordingDesktop desktop;
     MediaInfoLibrary library(QStringLiteral("libmediainfo-not-installed.so.0"));
-    TOneFile entry;
-    entry.FileName = QStringLiteral("/nowhere/movie.avi");
-    library.ReadMediaInfo(entry, desktop);
-    library.ReadMediaInfo(entry, desktop);
+    MovieEntry entry;
+    entry.fileName = QStringLiteral("/nowhere/movie.avi");
+    library.readMediaInfo(entry, desktop);
+    library.readMediaInfo(entry, desktop);
     EXPECT_EQ(desktop.messages(), QStringList({QStringLiteral("ERROR -> MediaInfo"),
                                                QStringLiteral("ERROR -> MediaInfo")}));
-    EXPECT_EQ(entry.Resolution, QString());
-    EXPECT_EQ(entry.Length, QString());
+    EXPECT_EQ(entry.resolution, QString());
+    EXPECT_EQ(entry.length, QString());
 }
 
 } // namespace

@@ -29,12 +29,11 @@ protected:
                    const QList<std::pair<QString, QByteArray>> &subtitles,
                    const QString &language = QStringLiteral("pol")) {
         IntakeValues identity;
-        const QString hash = CalcMovieHash(path, false, identity);
+        const QString hash = computeMovieHash(path, false, identity);
         const QString folderName = QStringLiteral("movies/") + imdb + QLatin1Char('/');
-        service.writeLibraryFile(folderName + QStringLiteral("movie.json"),
-                                 QStringLiteral(R"({"hash": "%1", "size": %2})")
-                                     .arg(hash, identity.IntakeSize)
-                                     .toUtf8());
+        service.writeLibraryFile(
+            folderName + QStringLiteral("movie.json"),
+            QStringLiteral(R"({"hash": "%1", "size": %2})").arg(hash, identity.sizeText).toUtf8());
         service.writeLibraryFile(
             folderName + QStringLiteral("details.json"),
             QStringLiteral(R"({"imdb": "%1", "title": "Movie %1", "year": "1999",
@@ -59,13 +58,13 @@ protected:
         road->setSubtitleLanguage(SubtitleLanguages::positionOfTwoLetterCode(QStringLiteral("pl")));
     }
 
-    int add(const QString &path) { return road->intake.AddFile(path, false); }
+    int add(const QString &path) { return road->intake.addFile(path, false); }
 
-    int runFromButton() { return road->search.btnCheckAllClick(); }
+    int runFromButton() { return road->search.onBtnCheckAllClicked(); }
     // A run as a hand-off starts it: the timer armed with 201 ms.
     int runAfterHandOff() {
         road->TimerCheck.setInterval(SearchRun::HandOffInterval);
-        return road->search.btnCheckAllClick();
+        return road->search.onBtnCheckAllClicked();
     }
 
     qsizetype downloads() const {

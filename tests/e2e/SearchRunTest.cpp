@@ -19,19 +19,19 @@ TEST_F(SearchRunTest, TriesPackagesInOrderUntilOneHoldsASubtitle) {
 
     EXPECT_EQ(runFromButton(), SearchRun::Placed);
 
-    const TOneFile &movie = road->list.GetData(0);
-    EXPECT_EQ(movie.State, Downloaded);
+    const MovieEntry &movie = road->list.entry(0);
+    EXPECT_EQ(movie.state, Downloaded);
     EXPECT_EQ(road->list.stateText(0), QStringLiteral("2"));
     EXPECT_EQ(folder.readFile(QStringLiteral("b-Heat.srt")), subtitleText);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("a-first.nfo"))));
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
     EXPECT_EQ(downloads(), 2);
     EXPECT_EQ(road->list.popupQueue().toString(), QStringLiteral("0,"));
-    EXPECT_EQ(movie.Imdb, QStringLiteral("0113277"));
-    EXPECT_EQ(movie.Title, QStringLiteral("Movie 0113277"));
-    EXPECT_EQ(movie.Genres, QStringLiteral("Drama"));
-    EXPECT_EQ(movie.User, QStringLiteral("someone"));
-    EXPECT_NE(movie.LastCheck, neverDateTime());
+    EXPECT_EQ(movie.imdb, QStringLiteral("0113277"));
+    EXPECT_EQ(movie.title, QStringLiteral("Movie 0113277"));
+    EXPECT_EQ(movie.genres, QStringLiteral("Drama"));
+    EXPECT_EQ(movie.user, QStringLiteral("someone"));
+    EXPECT_NE(movie.lastCheck, neverDateTime());
     EXPECT_EQ(road->clients.HCService.url(), service.serviceUrl());
     EXPECT_EQ(service.rpcMethods(),
               QStringList({QStringLiteral("LogIn"), QStringLiteral("SearchSubtitles"),
@@ -49,8 +49,8 @@ TEST_F(SearchRunTest, NoResultMakesTheMovieSearchingWithoutLogOut) {
     add(path);
 
     EXPECT_EQ(runAfterHandOff(), SearchRun::NotFound);
-    EXPECT_EQ(road->list.GetData(0).State, Searching);
-    EXPECT_EQ(road->list.GetData(0).Imdb, QStringLiteral("0000042")); // the lookups ran
+    EXPECT_EQ(road->list.entry(0).state, Searching);
+    EXPECT_EQ(road->list.entry(0).imdb, QStringLiteral("0000042")); // the lookups ran
     EXPECT_EQ(
         service.rpcMethods(),
         QStringList({QStringLiteral("LogIn"), QStringLiteral("SearchSubtitles"),
@@ -78,7 +78,7 @@ TEST_F(SearchRunTest, AnAnswerOfAHundredCharactersConcludesNothing) {
                            QString(token + QString(length - token.size(), QLatin1Char(' ')))}}}});
         road->list.setState(0, New);
         const int result = runFromButton();
-        EXPECT_EQ(road->list.GetData(0).State, length == 100 ? New : Searching) << length;
+        EXPECT_EQ(road->list.entry(0).state, length == 100 ? New : Searching) << length;
         EXPECT_EQ(result, length == 100 ? SearchRun::NothingDone : SearchRun::NotFound) << length;
     }
 }
@@ -90,7 +90,7 @@ TEST_F(SearchRunTest, ADeletedMovieBecomesMissing) {
     road->list.setState(0, Downloaded);
     QFile::remove(path);
     EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
-    EXPECT_EQ(road->list.GetData(0).State, Missing);
+    EXPECT_EQ(road->list.entry(0).state, Missing);
     EXPECT_EQ(road->list.stateText(0), QStringLiteral("-1"));
 }
 
@@ -111,7 +111,7 @@ TEST_F(SearchRunTest, NoConnectionIsReportedOnlyAfterAHandOff) {
                      QString::number(static_cast<int>(Desktop::BalloonIcon::Error)),
                      QStringLiteral("5000")}));
     EXPECT_EQ(service.rpcMethods(), QStringList());
-    EXPECT_EQ(road->list.GetData(0).State, New);
+    EXPECT_EQ(road->list.entry(0).state, New);
 }
 
 TEST_F(SearchRunTest, AHandOffRunOverAnEmptyCatalogueReportsNoConnection) {
@@ -142,10 +142,10 @@ TEST_F(SearchRunTest, AResultWithoutUploaderTakesTheNextOnesAndAFailedDownloadEn
                       QJsonObject{{QStringLiteral("prefix"), QStringLiteral("/xml-rpc")},
                                   {QStringLiteral("body"), answer}}}});
     EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
-    const TOneFile &movie = road->list.GetData(0);
-    EXPECT_EQ(movie.User, QStringLiteral("second"));
-    EXPECT_EQ(movie.SubId, QStringLiteral("11"));
-    EXPECT_EQ(movie.State, New);
+    const MovieEntry &movie = road->list.entry(0);
+    EXPECT_EQ(movie.user, QStringLiteral("second"));
+    EXPECT_EQ(movie.subId, QStringLiteral("11"));
+    EXPECT_EQ(movie.state, New);
     EXPECT_EQ(downloads(), 0);
     // The failed download (404) ended the movie: the second result was not tried, no log-out.
     EXPECT_EQ(service.requestCount(QStringLiteral("/files/missing.zip")), 1);
@@ -195,8 +195,8 @@ TEST_F(SearchRunTest, AnOversizedPackageEndsOnlyItsMovie) {
                                   {QStringLiteral("times"), 1}}}});
 
     EXPECT_EQ(runFromButton(), SearchRun::Placed);
-    EXPECT_EQ(road->list.GetData(0).State, New);
-    EXPECT_EQ(road->list.GetData(1).State, Downloaded);
+    EXPECT_EQ(road->list.entry(0).state, New);
+    EXPECT_EQ(road->list.entry(1).state, Downloaded);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("First.srt"))));
     EXPECT_EQ(folder.readFile(QStringLiteral("Second.srt")), subtitleText);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
@@ -226,7 +226,7 @@ TEST_F(SearchRunTest, QuittingEndsThePackageWaitAndTheRun) {
     EXPECT_FALSE(road->clients.HCService.isBusy());
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("First.srt"))));
-    EXPECT_EQ(road->list.GetData(0).State, New);
+    EXPECT_EQ(road->list.entry(0).state, New);
     EXPECT_EQ(service.rpcMethods().count(QStringLiteral("SearchSubtitles")), 1); // not the second
     EXPECT_FALSE(road->search.isRunning());
 }
@@ -249,7 +249,7 @@ TEST_F(SearchRunTest, RemovalsWaitForTheEndOfTheRun) {
     runFromButton();
     EXPECT_EQ(rowsDuringRun, 2);
     EXPECT_EQ(road->list.rowCount(), 1);
-    EXPECT_EQ(road->list.GetData(0).FileName, folder.path(QStringLiteral("Other.avi")));
+    EXPECT_EQ(road->list.entry(0).fileName, folder.path(QStringLiteral("Other.avi")));
     EXPECT_TRUE(road->list.popupQueue().isEmpty()); // its row numbers no longer held
 }
 
@@ -271,7 +271,7 @@ TEST_F(SearchRunTest, WithoutASubtitleLanguageNothingIsSearched) {
 TEST_F(SearchRunTest, TheTimerSkipsWhileARunGoesOnAndThenWaitsFifteenMinutes) {
     startRoad();
     road->TimerCheck.setInterval(SearchRun::HandOffInterval);
-    road->search.TimerCheckTimer();
+    road->search.onCheckTimer();
     EXPECT_EQ(road->TimerCheck.interval(), SearchRun::PeriodicInterval);
     EXPECT_TRUE(road->TimerCheck.isActive());
 }

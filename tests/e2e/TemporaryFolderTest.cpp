@@ -14,11 +14,10 @@ protected:
     QString knownMovie(const QString &imdb) {
         const QString path = movieFile(QStringLiteral("Heat.mkv"));
         IntakeValues identity;
-        const QString hash = CalcMovieHash(path, false, identity);
-        service.writeLibraryFile(QStringLiteral("movies/heat/movie.json"),
-                                 QStringLiteral(R"({"hash": "%1", "size": %2})")
-                                     .arg(hash, identity.IntakeSize)
-                                     .toUtf8());
+        const QString hash = computeMovieHash(path, false, identity);
+        service.writeLibraryFile(
+            QStringLiteral("movies/heat/movie.json"),
+            QStringLiteral(R"({"hash": "%1", "size": %2})").arg(hash, identity.sizeText).toUtf8());
         service.writeLibraryFile(
             QStringLiteral("movies/heat/details.json"),
             QStringLiteral(R"({"imdb": "%1", "title": "Heat"})").arg(imdb).toUtf8());
@@ -43,8 +42,8 @@ TEST_F(TemporaryFolderTest, ATraversingImdbNumberIsNoNumber) {
     add(path);
 
     EXPECT_EQ(runFromButton(), SearchRun::Placed);
-    const TOneFile &movie = road->list.GetData(0);
-    EXPECT_EQ(movie.Imdb, QString());
+    const MovieEntry &movie = road->list.entry(0);
+    EXPECT_EQ(movie.imdb, QString());
     EXPECT_EQ(coverCachePath(folder.path(QStringLiteral("tmp/")), movie), QString());
     // Neither the search result nor the hash lookup gave a number, so no details were asked.
     EXPECT_EQ(service.rpcMethods(),
@@ -131,7 +130,7 @@ TEST_F(TemporaryFolderTest, WithoutAPrivateFolderNothingIsDownloaded) {
     qInstallMessageHandler(previous);
     QDir::setCurrent(working);
 
-    EXPECT_EQ(road->list.GetData(0).State, New);
+    EXPECT_EQ(road->list.entry(0).state, New);
     EXPECT_EQ(downloads(), 0);
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("Heat.srt"))));
     EXPECT_EQ(temporaryFiles(), QStringList());

@@ -40,7 +40,7 @@ protected:
     static QStringList fileNames(const CatalogueModel &list) {
         QStringList names;
         for (int row = 0; row < list.rowCount(); ++row)
-            names.append(list.GetData(row).FileName);
+            names.append(list.entry(row).fileName);
         return names;
     }
 
@@ -73,7 +73,7 @@ TEST_F(DownloaderTest, ADamagedCountLosesNothing) {
     for (const auto &damaged : cases) {
         SCOPED_TRACE(damaged.name);
         desktop.clear();
-        QFile::remove(CatalogueBackupPath(catalogue()));
+        QFile::remove(catalogueBackupPath(catalogue()));
         folder.makeFolder(QStringLiteral("data"));
         folder.writeFile(QStringLiteral("data/movies.dat"), damaged.movies);
 
@@ -87,9 +87,9 @@ TEST_F(DownloaderTest, ADamagedCountLosesNothing) {
         ASSERT_TRUE(road->saveCatalogue());
         EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat.bak")), damaged.movies);
         CatalogueModel saved;
-        EXPECT_TRUE(LoadCatalogue(saved, catalogue(), desktop));
+        EXPECT_TRUE(readCatalogueFile(saved, catalogue(), desktop));
         EXPECT_EQ(fileNames(saved), damaged.loaded);
-        EXPECT_EQ(saved.GetData(0).Imdb, QStringLiteral("4417702"));
+        EXPECT_EQ(saved.entry(0).imdb, QStringLiteral("4417702"));
         EXPECT_EQ(desktop.messages().size(), 1);
     }
 }
@@ -101,7 +101,7 @@ TEST_F(DownloaderTest, AWholeLoadKeepsNoCopy) {
     const auto road = makeRoad(catalogue());
     road->loadCatalogue();
     ASSERT_TRUE(road->saveCatalogue());
-    EXPECT_FALSE(QFileInfo::exists(CatalogueBackupPath(catalogue())));
+    EXPECT_FALSE(QFileInfo::exists(catalogueBackupPath(catalogue())));
     EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
@@ -130,12 +130,12 @@ TEST_F(DownloaderTest, IntakeAndSearchRunsSave) {
     const QString movie = folder.sparseFile(QStringLiteral("Szron.avi"), MinimumMovieSize);
     road->intake.addDropped({movie});
     CatalogueModel saved;
-    LoadCatalogue(saved, catalogue(), desktop);
+    readCatalogueFile(saved, catalogue(), desktop);
     EXPECT_EQ(fileNames(saved), QStringList{movie});
 
     // No subtitle language is chosen: the run only says so, and ends, and saves.
     QFile::remove(catalogue());
-    road->search.btnCheckAllClick();
+    road->search.onBtnCheckAllClicked();
     EXPECT_TRUE(QFileInfo::exists(catalogue()));
 }
 

@@ -272,7 +272,7 @@ TEST_P(Package, PlacesOnlyWholeSubtitlesInTheMovieFolder) {
     for (const auto &[name, data] : c.before)
         folder.writeFile(MovieFolder + name, data);
 
-    EXPECT_EQ(ExtractSubtitles(package, movie), c.placed);
+    EXPECT_EQ(extractSubtitles(package, movie), c.placed);
 
     EXPECT_EQ(tree(folder), treeWith(c.after, true));
     for (const auto &[name, data] : c.after)
@@ -280,13 +280,13 @@ TEST_P(Package, PlacesOnlyWholeSubtitlesInTheMovieFolder) {
     EXPECT_EQ(folder.readFile(MovieName), QByteArray("movie"));
 }
 
-INSTANTIATE_TEST_SUITE_P(ExtractSubtitles, Package, testing::ValuesIn(packageCases()),
+INSTANTIATE_TEST_SUITE_P(extractSubtitles, Package, testing::ValuesIn(packageCases()),
                          [](const testing::TestParamInfo<PackageCase> &param) {
                              return std::string(param.param.name);
                          });
 
 // Each file carries the time of its own entry, to the 2 seconds a DOS time can tell.
-TEST(ExtractSubtitles, FilesTakeTheirEntryTimes) {
+TEST(extractSubtitles, FilesTakeTheirEntryTimes) {
     TestFolder folder;
     const std::vector<Entry> entries{
         {"One.srt", "1", QDateTime(QDate(2019, 7, 14), QTime(12, 34, 57))},
@@ -296,7 +296,7 @@ TEST(ExtractSubtitles, FilesTakeTheirEntryTimes) {
     folder.makeFolder(MovieFolder);
     folder.writeFile(MovieFolder + QStringLiteral("One.srt"), "older copy");
 
-    ASSERT_TRUE(ExtractSubtitles(folder.path(PackageName), folder.writeFile(MovieName, "movie")));
+    ASSERT_TRUE(extractSubtitles(folder.path(PackageName), folder.writeFile(MovieName, "movie")));
     for (const Entry &entry : entries) {
         const QFileInfo written(folder.path(MovieFolder + QString::fromUtf8(entry.name)));
         EXPECT_LE(std::abs(written.lastModified().secsTo(entry.time)), 1)
@@ -305,7 +305,7 @@ TEST(ExtractSubtitles, FilesTakeTheirEntryTimes) {
 }
 
 // What a failed or misdirected download leaves behind: false, no crash, nothing written.
-TEST(ExtractSubtitles, UnreadablePackageIsAFailure) {
+TEST(extractSubtitles, UnreadablePackageIsAFailure) {
     TestFolder scratch;
     writePackage(scratch.path(PackageName), {{"Movie.srt", patternBytes(3000, 5)}}, ZIP_CM_DEFLATE);
     const QByteArray zip = scratch.readFile(PackageName);
@@ -327,13 +327,13 @@ TEST(ExtractSubtitles, UnreadablePackageIsAFailure) {
         const QString movie = folder.writeFile(MovieName, "movie");
         if (c.bytes)
             folder.writeFile(PackageName, *c.bytes);
-        EXPECT_FALSE(ExtractSubtitles(folder.path(PackageName), movie));
+        EXPECT_FALSE(extractSubtitles(folder.path(PackageName), movie));
         EXPECT_EQ(tree(folder), treeWith({}, c.bytes.has_value()));
     }
 }
 
 // A link of the subtitle's name is replaced, not written through.
-TEST(ExtractSubtitles, LinkInTheMovieFolderIsNotFollowed) {
+TEST(extractSubtitles, LinkInTheMovieFolderIsNotFollowed) {
     TestFolder folder;
     writePackage(folder.path(PackageName), {{"Movie.srt", Subtitle}}, ZIP_CM_DEFLATE);
     folder.makeFolder(MovieFolder);
@@ -341,7 +341,7 @@ TEST(ExtractSubtitles, LinkInTheMovieFolderIsNotFollowed) {
     const QString link = folder.path(MovieFolder + QStringLiteral("Movie.srt"));
     ASSERT_TRUE(QFile::link(QStringLiteral("../../outside.txt"), link));
 
-    EXPECT_TRUE(ExtractSubtitles(folder.path(PackageName), folder.writeFile(MovieName, "movie")));
+    EXPECT_TRUE(extractSubtitles(folder.path(PackageName), folder.writeFile(MovieName, "movie")));
     EXPECT_EQ(folder.readFile(QStringLiteral("outside.txt")), QByteArray("precious"));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(folder.readFile(MovieFolder + QStringLiteral("Movie.srt")), Subtitle);
@@ -349,10 +349,10 @@ TEST(ExtractSubtitles, LinkInTheMovieFolderIsNotFollowed) {
 
 // The movie's folder has gone (an unplugged disk): nothing can be placed, and nothing is
 // created in its stead.
-TEST(ExtractSubtitles, MissingMovieFolderIsAFailure) {
+TEST(extractSubtitles, MissingMovieFolderIsAFailure) {
     TestFolder folder;
     writePackage(folder.path(PackageName), {{"Movie.srt", Subtitle}}, ZIP_CM_DEFLATE);
-    EXPECT_FALSE(ExtractSubtitles(folder.path(PackageName), folder.path(MovieName)));
+    EXPECT_FALSE(extractSubtitles(folder.path(PackageName), folder.path(MovieName)));
     EXPECT_EQ(tree(folder), QStringList{PackageName});
 }
 

@@ -1,4 +1,4 @@
-#include "catalogue/OneFile.h"
+#include "catalogue/MovieEntry.h"
 #include "service/MovieLookups.h"
 #include "service/SessionFixture.h"
 
@@ -17,7 +17,7 @@ protected:
                  R"({"imdb": "0000001", "title": "No Cover", "year": "2001", "rating": "5.0",
                      "votes": "10", "genres": [], "cover": ""})");
         startSession();
-        ASSERT_TRUE(session->LogIn(QString(), QString()));
+        ASSERT_TRUE(session->logIn(QString(), QString()));
         lookups = std::make_unique<MovieLookups>(HCService, *session);
     }
 
@@ -33,14 +33,14 @@ protected:
 };
 
 TEST_F(LookupsTest, MovieHashGivesTheImdbNumberOrEmptiesIt) {
-    TOneFile entry;
-    entry.Hash = QStringLiteral("0123456789ABCDEF");
-    ASSERT_TRUE(lookups->CheckMovieHash(entry));
-    EXPECT_EQ(entry.Imdb, QStringLiteral("0113277"));
+    MovieEntry entry;
+    entry.hash = QStringLiteral("0123456789ABCDEF");
+    ASSERT_TRUE(lookups->checkMovieHash(entry));
+    EXPECT_EQ(entry.imdb, QStringLiteral("0113277"));
 
-    entry.Hash = QStringLiteral("FFFFFFFFFFFFFFFF");
-    ASSERT_TRUE(lookups->CheckMovieHash(entry));
-    EXPECT_EQ(entry.Imdb, QString());
+    entry.hash = QStringLiteral("FFFFFFFFFFFFFFFF");
+    ASSERT_TRUE(lookups->checkMovieHash(entry));
+    EXPECT_EQ(entry.imdb, QString());
 
     const QJsonObject request = service.requests().last().toObject();
     EXPECT_EQ(request.value(QStringLiteral("rpc_method")), QStringLiteral("CheckMovieHash"));
@@ -49,15 +49,15 @@ TEST_F(LookupsTest, MovieHashGivesTheImdbNumberOrEmptiesIt) {
 }
 
 TEST_F(LookupsTest, DetailsFillTheEntry) {
-    TOneFile entry;
-    entry.Imdb = QStringLiteral("0113277");
-    ASSERT_TRUE(lookups->GetIMDBMovieDetails(entry));
-    EXPECT_EQ(entry.Title, QStringLiteral("Heat \"1995\""));
-    EXPECT_EQ(entry.Year, QStringLiteral("1995"));
-    EXPECT_EQ(entry.ImdbRating, QStringLiteral("8.3"));
-    EXPECT_EQ(entry.ImdbVotes, QStringLiteral("700000"));
-    EXPECT_EQ(entry.Genres, QStringLiteral("Crime")); // the first genre, trimmed
-    EXPECT_TRUE(entry.Cover.startsWith(QStringLiteral("http://"))) << entry.Cover.toStdString();
+    MovieEntry entry;
+    entry.imdb = QStringLiteral("0113277");
+    ASSERT_TRUE(lookups->getImdbMovieDetails(entry));
+    EXPECT_EQ(entry.title, QStringLiteral("Heat \"1995\""));
+    EXPECT_EQ(entry.year, QStringLiteral("1995"));
+    EXPECT_EQ(entry.imdbRating, QStringLiteral("8.3"));
+    EXPECT_EQ(entry.imdbVotes, QStringLiteral("700000"));
+    EXPECT_EQ(entry.genres, QStringLiteral("Crime")); // the first genre, trimmed
+    EXPECT_TRUE(entry.cover.startsWith(QStringLiteral("http://"))) << entry.cover.toStdString();
     EXPECT_TRUE(service.requests()
                     .last()
                     .toObject()
@@ -66,11 +66,11 @@ TEST_F(LookupsTest, DetailsFillTheEntry) {
                     .startsWith(QStringLiteral("<methodCall>")));
 
     // Without a cover in the answer the known one stays; the other fields are replaced.
-    entry.Imdb = QStringLiteral("0000001");
-    entry.Cover = QStringLiteral("http://kept/cover.jpg");
-    ASSERT_TRUE(lookups->GetIMDBMovieDetails(entry));
-    EXPECT_EQ(entry.Title, QStringLiteral("No Cover"));
-    EXPECT_EQ(entry.Cover, QStringLiteral("http://kept/cover.jpg"));
+    entry.imdb = QStringLiteral("0000001");
+    entry.cover = QStringLiteral("http://kept/cover.jpg");
+    ASSERT_TRUE(lookups->getImdbMovieDetails(entry));
+    EXPECT_EQ(entry.title, QStringLiteral("No Cover"));
+    EXPECT_EQ(entry.cover, QStringLiteral("http://kept/cover.jpg"));
 }
 
 TEST_F(LookupsTest, DialogModeTouchesNoEntry) {
@@ -81,26 +81,26 @@ TEST_F(LookupsTest, DialogModeTouchesNoEntry) {
         }
         void showCover(const QString &address) override { shown << address; }
     } view;
-    ASSERT_TRUE(lookups->GetIMDBMovieDetails(QStringLiteral("0113277"), view));
+    ASSERT_TRUE(lookups->getImdbMovieDetails(QStringLiteral("0113277"), view));
     ASSERT_EQ(view.shown.size(), 3);
     EXPECT_EQ(view.shown[0], QStringLiteral("Heat \"1995\""));
     EXPECT_EQ(view.shown[1], QStringLiteral("1995"));
 
     view.shown.clear();
-    ASSERT_TRUE(lookups->GetIMDBMovieDetails(QStringLiteral("0000001"), view));
+    ASSERT_TRUE(lookups->getImdbMovieDetails(QStringLiteral("0000001"), view));
     EXPECT_EQ(view.shown, QStringList({QStringLiteral("No Cover"), QStringLiteral("2001")}));
 }
 
 TEST_F(LookupsTest, AFailedPostChangesNothing) {
     service.control({{QStringLiteral("status"), QJsonObject{{QStringLiteral("code"), 500}}}});
-    TOneFile entry;
-    entry.Hash = QStringLiteral("0123456789ABCDEF");
-    entry.Imdb = QStringLiteral("7");
-    entry.Title = QStringLiteral("Kept");
-    EXPECT_FALSE(lookups->CheckMovieHash(entry));
-    EXPECT_FALSE(lookups->GetIMDBMovieDetails(entry));
-    EXPECT_EQ(entry.Imdb, QStringLiteral("7"));
-    EXPECT_EQ(entry.Title, QStringLiteral("Kept"));
+    MovieEntry entry;
+    entry.hash = QStringLiteral("0123456789ABCDEF");
+    entry.imdb = QStringLiteral("7");
+    entry.title = QStringLiteral("Kept");
+    EXPECT_FALSE(lookups->checkMovieHash(entry));
+    EXPECT_FALSE(lookups->getImdbMovieDetails(entry));
+    EXPECT_EQ(entry.imdb, QStringLiteral("7"));
+    EXPECT_EQ(entry.title, QStringLiteral("Kept"));
 }
 
 } // namespace

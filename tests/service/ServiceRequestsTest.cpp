@@ -58,7 +58,7 @@ void PrintTo(const RequestCase &c, std::ostream *out) {
 
 std::vector<RequestCase> requestCases() {
     return {
-        {"LogIn", LogIn(QStringLiteral("a&b<c"), QStringLiteral("pass wörd")),
+        {"LogIn", logIn(QStringLiteral("a&b<c"), QStringLiteral("pass wörd")),
          QStringLiteral("<?xml version=\"1.0\"?><methodCall><methodName>LogIn</methodName><params>"
                         "<param><value><string>a&amp;b&lt;c</string></value></param>"
                         "<param><value><string>pass wörd</string></value></param>"
@@ -66,7 +66,7 @@ std::vector<RequestCase> requestCases() {
                         "<param><value><string>Tessmark v1.3</string></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("LogIn"), 4},
-        {"LogInAnonymous", LogIn(QString(), QString()),
+        {"LogInAnonymous", logIn(QString(), QString()),
          QStringLiteral("<?xml version=\"1.0\"?><methodCall><methodName>LogIn</methodName><params>"
                         "<param><value><string></string></value></param>"
                         "<param><value><string></string></value></param>"
@@ -74,17 +74,17 @@ std::vector<RequestCase> requestCases() {
                         "<param><value><string>Tessmark v1.3</string></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("LogIn"), 4},
-        {"LogOut", LogOut(Token),
+        {"LogOut", logOut(Token),
          QStringLiteral("<?xml version=\"1.0\"?><methodCall><methodName>LogOut</methodName><params>"
                         "<param><value><string>4fa0c9d1e2</string></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("LogOut"), 1},
-        {"LogOutEmptyToken", LogOut(QString()),
+        {"LogOutEmptyToken", logOut(QString()),
          QStringLiteral("<?xml version=\"1.0\"?><methodCall><methodName>LogOut</methodName><params>"
                         "<param><value><string></string></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("LogOut"), 1},
-        {"CheckMovieHash", CheckMovieHash(Token, QStringLiteral("8E245D9679D31E12")),
+        {"CheckMovieHash", checkMovieHash(Token, QStringLiteral("8E245D9679D31E12")),
          QStringLiteral("<?xml version=\"1.0\"?><methodCall>"
                         "<methodName>CheckMovieHash</methodName><params>"
                         "<param><value><string>4fa0c9d1e2</string></value></param>"
@@ -93,14 +93,14 @@ std::vector<RequestCase> requestCases() {
                         "</data></array></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("CheckMovieHash"), 2},
-        {"GetIMDBMovieDetails", GetIMDBMovieDetails(Token, QStringLiteral("0133093")),
+        {"GetIMDBMovieDetails", getImdbMovieDetails(Token, QStringLiteral("0133093")),
          QStringLiteral("<methodCall><methodName>GetIMDBMovieDetails</methodName><params>"
                         "<param><value><string>4fa0c9d1e2</string></value></param>"
                         "<param><value><string>0133093</string></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("GetIMDBMovieDetails"), 2},
         {"SearchSubtitles",
-         SearchSubtitles(Token, QStringLiteral("pol"), QStringLiteral("8E245D9679D31E12"),
+         searchSubtitles(Token, QStringLiteral("pol"), QStringLiteral("8E245D9679D31E12"),
                          QStringLiteral("734058496")),
          QStringLiteral("<?xml version=\"1.0\"?><methodCall>"
                         "<methodName>SearchSubtitles</methodName><params>"
@@ -115,7 +115,7 @@ std::vector<RequestCase> requestCases() {
                         "</struct></value></data></array></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("SearchSubtitles"), 2},
-        {"SubtitlesVote", SubtitlesVote(Token, QStringLiteral("3421706"), 7),
+        {"SubtitlesVote", subtitlesVote(Token, QStringLiteral("3421706"), 7),
          QStringLiteral("<?xml version=\"1.0\"?><methodCall>"
                         "<methodName>SubtitlesVote</methodName><params>"
                         "<param><value><string>4fa0c9d1e2</string></value></param>"
@@ -126,7 +126,7 @@ std::vector<RequestCase> requestCases() {
                         "</struct></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("SubtitlesVote"), 2},
-        {"SubtitlesVoteEmptyIdTen", SubtitlesVote(Token, QString(), 10),
+        {"SubtitlesVoteEmptyIdTen", subtitlesVote(Token, QString(), 10),
          QStringLiteral("<?xml version=\"1.0\"?><methodCall>"
                         "<methodName>SubtitlesVote</methodName><params>"
                         "<param><value><string>4fa0c9d1e2</string></value></param>"
@@ -137,7 +137,7 @@ std::vector<RequestCase> requestCases() {
                         "</struct></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("SubtitlesVote"), 2},
-        {"TryUploadSubtitles", TryUploadSubtitles(Token, firstPart()),
+        {"TryUploadSubtitles", tryUploadSubtitles(Token, firstPart()),
          QStringLiteral(
              "<?xml version=\"1.0\"?><methodCall>"
              "<methodName>TryUploadSubtitles</methodName><params>"
@@ -156,7 +156,7 @@ std::vector<RequestCase> requestCases() {
              "</struct></value></member></struct></value></param>"
              "</params></methodCall>"),
          QStringLiteral("TryUploadSubtitles"), 2},
-        {"DetectLanguage", DetectLanguage(Token, QStringLiteral("eNoLycgsVgCi\r\nxLzkxBwA")),
+        {"DetectLanguage", detectLanguage(Token, QStringLiteral("eNoLycgsVgCi\r\nxLzkxBwA")),
          QStringLiteral("<?xml version=\"1.0\"?><methodCall>"
                         "<methodName>DetectLanguage</methodName><params>"
                         "<param><value><string>4fa0c9d1e2</string></value></param>"
@@ -165,7 +165,7 @@ std::vector<RequestCase> requestCases() {
                         "</data></array></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("DetectLanguage"), 2},
-        {"UploadSubtitlesOnePart", UploadSubtitles(Token, firstPart(), std::nullopt, uploadInfo()),
+        {"UploadSubtitlesOnePart", uploadSubtitles(Token, firstPart(), std::nullopt, uploadInfo()),
          QStringLiteral(
              "<?xml version=\"1.0\"?><methodCall>"
              "<methodName>UploadSubtitles</methodName><params>"
@@ -193,7 +193,7 @@ std::vector<RequestCase> requestCases() {
              "</struct></value></param>"
              "</params></methodCall>"),
          QStringLiteral("UploadSubtitles"), 2},
-        {"UploadSubtitlesTwoParts", UploadSubtitles(Token, firstPart(), secondPart(), uploadInfo()),
+        {"UploadSubtitlesTwoParts", uploadSubtitles(Token, firstPart(), secondPart(), uploadInfo()),
          QStringLiteral(
              "<?xml version=\"1.0\"?><methodCall>"
              "<methodName>UploadSubtitles</methodName><params>"
@@ -304,7 +304,7 @@ TEST(ServiceRequests, RealXmlRpcParserReadsEveryBody) {
         EXPECT_EQ(parsed[i].value(QStringLiteral("params")).toArray().size(), cases[i].parameters);
     }
 
-    // Escaped and non-ASCII values arrive as they were given (LogIn is the first case).
+    // Escaped and non-ASCII values arrive as they were given (logIn is the first case).
     const QJsonArray logIn = parsed[0].value(QStringLiteral("params")).toArray();
     EXPECT_EQ(logIn.at(0).toString(), QStringLiteral("a&b<c"));
     EXPECT_EQ(logIn.at(1).toString(), QStringLiteral("pass wörd"));

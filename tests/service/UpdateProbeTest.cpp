@@ -29,8 +29,8 @@ protected:
 TEST_F(UpdateProbeTest, AGoodAnswerIsReadOnce) {
     answerWith(QStringLiteral("OK\r\nads1=a/p\r\nads2=b/q\r\nsiteurl=s/login\r\n"));
     QSignalSpy ordered(&probe, &UpdateProbe::updateOrdered);
-    EXPECT_TRUE(probe.Ping());
-    EXPECT_TRUE(probe.Ping());
+    EXPECT_TRUE(probe.ping());
+    EXPECT_TRUE(probe.ping());
     EXPECT_EQ(updateRequests(), 1);
     EXPECT_EQ(probe.answer().panelAddress, QStringLiteral("http://a/p"));
     EXPECT_EQ(probe.answer().siteAddress, QStringLiteral("http://s/login"));
@@ -57,21 +57,21 @@ TEST_F(UpdateProbeTest, AFailedProbeIsTriedAgainAtEveryPing) {
     for (const auto &c : cases) {
         answerWith(QLatin1String(c.body));
         const qsizetype before = updateRequests();
-        EXPECT_FALSE(probe.Ping()) << c.body;
+        EXPECT_FALSE(probe.ping()) << c.body;
         EXPECT_EQ(updateRequests() - before, c.requests) << c.body;
         EXPECT_EQ(probe.answer().siteAddress, QStringLiteral("http://default/login"));
     }
     service.control({{QStringLiteral("update"), QJsonValue()},
                      {QStringLiteral("status"), QJsonObject{{QStringLiteral("code"), 404}}}});
-    EXPECT_FALSE(probe.Ping());
+    EXPECT_FALSE(probe.ping());
     service.control({{QStringLiteral("reset"), true}});
-    EXPECT_TRUE(probe.Ping());
+    EXPECT_TRUE(probe.ping());
 }
 
 TEST_F(UpdateProbeTest, AnInstallerLineOrdersTheUpdate) {
     answerWith(QStringLiteral("OK\r\nversion=\r\n"));
     QSignalSpy ordered(&probe, &UpdateProbe::updateOrdered);
-    EXPECT_TRUE(probe.Ping());
+    EXPECT_TRUE(probe.ping());
     EXPECT_EQ(probe.answer().installerAddress, QStringLiteral("http://"));
     EXPECT_EQ(ordered.count(), 1);
 }
@@ -80,7 +80,7 @@ TEST_F(UpdateProbeTest, ARedirectedAnswerIsFetched) {
     service.control({{QStringLiteral("redirect"),
                       QJsonObject{{QStringLiteral("hops"), 2},
                                   {QStringLiteral("prefix"), QStringLiteral("/update/")}}}});
-    EXPECT_TRUE(probe.Ping());
+    EXPECT_TRUE(probe.ping());
 }
 
 } // namespace

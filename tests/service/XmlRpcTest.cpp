@@ -15,7 +15,7 @@ inline void PrintTo(const SearchResult &r, std::ostream *out) {
 
 namespace {
 
-TEST(AddXmlValue, FormsAndEscaping) {
+TEST(appendXmlValue, FormsAndEscaping) {
     struct Case {
         const char *what;
         QString name;
@@ -47,7 +47,7 @@ TEST(AddXmlValue, FormsAndEscaping) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QString request = QStringLiteral("<params>");
-        AddXmlValue(request, c.name, c.value, c.asParam);
+        appendXmlValue(request, c.name, c.value, c.asParam);
         EXPECT_EQ(request, QStringLiteral("<params>") + c.written);
     }
 }
@@ -61,7 +61,7 @@ QString bigValueAnswer(qsizetype contentLength) {
            QStringLiteral("</string></value>");
 }
 
-TEST(GetXmlValue, ReadsAsWritten) {
+TEST(readXmlValue, ReadsAsWritten) {
     struct Case {
         const char *what;
         QString answer;
@@ -142,9 +142,9 @@ TEST(GetXmlValue, ReadsAsWritten) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString name = QString::fromUtf16(c.name);
-        EXPECT_EQ(GetXmlValue(c.answer, name, c.depth), c.read);
+        EXPECT_EQ(readXmlValue(c.answer, name, c.depth), c.read);
         // The view overload is the same reader.
-        EXPECT_EQ(GetXmlValue(QStringView(c.answer), QStringView(name), c.depth), c.read);
+        EXPECT_EQ(readXmlValue(QStringView(c.answer), QStringView(name), c.depth), c.read);
     }
 }
 
@@ -192,11 +192,11 @@ std::vector<SearchResult> plainWalk(QString answer) {
     std::vector<SearchResult> results;
     while (answer.contains(QStringLiteral("IDSubMovieFile"))) {
         answer = answer.mid(answer.indexOf(QStringLiteral("IDSubMovieFile")) + 5);
-        results.push_back({GetXmlValue(answer, QStringLiteral("ZipDownloadLink"), 1),
-                           GetXmlValue(answer, QStringLiteral("IDMovieImdb"), 1),
-                           GetXmlValue(answer, QStringLiteral("IDSubtitle<"), 1),
-                           GetXmlValue(answer, QStringLiteral("MovieYear"), 1),
-                           GetXmlValue(answer, QStringLiteral("UserNickName"), 1)});
+        results.push_back({readXmlValue(answer, QStringLiteral("ZipDownloadLink"), 1),
+                           readXmlValue(answer, QStringLiteral("IDMovieImdb"), 1),
+                           readXmlValue(answer, QStringLiteral("IDSubtitle<"), 1),
+                           readXmlValue(answer, QStringLiteral("MovieYear"), 1),
+                           readXmlValue(answer, QStringLiteral("UserNickName"), 1)});
     }
     return results;
 }

@@ -11,8 +11,8 @@
 namespace {
 
 auto fields(const Settings &s) {
-    return std::make_tuple(s.winstart, s.userLogin, s.userPassword, s.lastDirectory, s.LangSubtitle,
-                           s.Lang);
+    return std::make_tuple(s.startWithSession, s.userLogin, s.userPassword, s.lastDirectory,
+                           s.subtitleLanguage, s.interfaceLanguage);
 }
 
 class SettingsStoreTest : public testing::Test {
@@ -35,24 +35,24 @@ protected:
 
 TEST_F(SettingsStoreTest, EveryValueSurvivesARoundTrip) {
     Settings saved;
-    saved.winstart = false;
+    saved.startWithSession = false;
     saved.userLogin = QStringLiteral("jan.kowalski@example.com");
     saved.userPassword = QStringLiteral("Zażółć, \"gęślą\" = jaźń");
     saved.lastDirectory = QStringLiteral("/home/jan/Filmy, nowe/[2024] ąę");
-    saved.LangSubtitle = QStringLiteral("pl");
+    saved.subtitleLanguage = QStringLiteral("pl");
     {
         SettingsStore store(file);
         store.save(saved);
         store.storeLanguage(QStringLiteral("Polski"));
     }
-    saved.Lang = QStringLiteral("Polski");
+    saved.interfaceLanguage = QStringLiteral("Polski");
     EXPECT_EQ(fields(loaded()), fields(saved));
 
     // Only the scrambled password reaches the file.
     const QString text = fileText();
     EXPECT_FALSE(text.contains(saved.userPassword));
     EXPECT_FALSE(text.contains(QStringLiteral("gęślą")));
-    EXPECT_EQ(stored(QStringLiteral("userPassword")).toString(), GetXor(saved.userPassword));
+    EXPECT_EQ(stored(QStringLiteral("userPassword")).toString(), scramble(saved.userPassword));
     EXPECT_TRUE(text.contains(QStringLiteral("winstart=0\n")));
     // The start records the version and the program folder.
     EXPECT_EQ(stored(QStringLiteral("Version")).toString(), QStringLiteral("v1.3"));
@@ -60,10 +60,10 @@ TEST_F(SettingsStoreTest, EveryValueSurvivesARoundTrip) {
     loaded(QStringLiteral("/usr/lib/tessmark/"));
     EXPECT_EQ(stored(QStringLiteral("AppPath")).toString(), QStringLiteral("/usr/lib/tessmark/"));
 
-    saved.winstart = true;
+    saved.startWithSession = true;
     SettingsStore(file).save(saved);
     EXPECT_TRUE(fileText().contains(QStringLiteral("winstart=1\n")));
-    EXPECT_TRUE(loaded().winstart);
+    EXPECT_TRUE(loaded().startWithSession);
 }
 
 TEST_F(SettingsStoreTest, FirstStartReadsNothingAndCreatesNothing) {
@@ -72,20 +72,20 @@ TEST_F(SettingsStoreTest, FirstStartReadsNothingAndCreatesNothing) {
     Settings values;
     store.load(values, QStringLiteral("/opt/tessmark"));
     EXPECT_EQ(fields(values), fields(Settings{}));
-    EXPECT_TRUE(values.winstart);
+    EXPECT_TRUE(values.startWithSession);
     // Applying a language before the first save stores nothing.
     store.storeLanguage(QStringLiteral("English"));
     EXPECT_FALSE(store.exists());
     EXPECT_FALSE(QFile::exists(file));
 
     values.userLogin = QStringLiteral("jan");
-    values.LangSubtitle = QStringLiteral("pl");
+    values.subtitleLanguage = QStringLiteral("pl");
     store.save(values);
     EXPECT_TRUE(store.exists());
     EXPECT_EQ(loaded().userLogin, QStringLiteral("jan"));
     // From now on the interface language is stored.
     store.storeLanguage(QStringLiteral("Deutsch"));
-    EXPECT_EQ(loaded().Lang, QStringLiteral("Deutsch"));
+    EXPECT_EQ(loaded().interfaceLanguage, QStringLiteral("Deutsch"));
 }
 
 // Reading needs "LangSubtitle" and stops silently at the first value that cannot be read; the
@@ -94,14 +94,14 @@ TEST_F(SettingsStoreTest, ReadingStopsAtTheFirstUnreadableValue) {
     const QString full = QStringLiteral("userLogin=jan\nuserPassword=EBE1E1\n"
                                         "lastDirectory=/films\nLang=Polski\nLangSubtitle=pl\n");
     Settings allRead;
-    allRead.winstart = false;
+    allRead.startWithSession = false;
     allRead.userLogin = QStringLiteral("jan");
     allRead.userPassword = QStringLiteral("abc");
     allRead.lastDirectory = QStringLiteral("/films");
-    allRead.Lang = QStringLiteral("Polski");
-    allRead.LangSubtitle = QStringLiteral("pl");
+    allRead.interfaceLanguage = QStringLiteral("Polski");
+    allRead.subtitleLanguage = QStringLiteral("pl");
     Settings upToLogin;
-    upToLogin.winstart = false;
+    upToLogin.startWithSession = false;
     upToLogin.userLogin = QStringLiteral("jan");
     Settings upToPassword = upToLogin;
     upToPassword.userPassword = QStringLiteral("abc");
@@ -138,9 +138,9 @@ TEST_F(SettingsStoreTest, ReadingStopsAtTheFirstUnreadableValue) {
     // Absent texts read as empty, and a non-zero flag as ticked.
     folder.writeFile(QStringLiteral("Tessmark.conf"), "[General]\nwinstart=1\nLangSubtitle=pl\n");
     Settings onlyCode;
-    onlyCode.LangSubtitle = QStringLiteral("pl");
+    onlyCode.subtitleLanguage = QStringLiteral("pl");
     Settings before;
-    before.winstart = false;
+    before.startWithSession = false;
     before.userLogin = QStringLiteral("stale");
     SettingsStore(file).load(before, QStringLiteral("/opt/tessmark"));
     EXPECT_EQ(fields(before), fields(onlyCode));
@@ -154,13 +154,13 @@ TEST_F(SettingsStoreTest, SavingWithoutASubtitleLanguageKeepsTheStoredOne) {
     EXPECT_EQ(stored(QStringLiteral("LangSubtitle")).toString(), QString());
     EXPECT_EQ(loaded().userLogin, QStringLiteral("jan"));
 
-    values.LangSubtitle = QStringLiteral("sq");
+    values.subtitleLanguage = QStringLiteral("sq");
     SettingsStore(file).save(values);
-    values.LangSubtitle.clear();
+    values.subtitleLanguage.clear();
     values.userLogin = QStringLiteral("anna");
     SettingsStore(file).save(values);
     const Settings back = loaded();
-    EXPECT_EQ(back.LangSubtitle, QStringLiteral("sq"));
+    EXPECT_EQ(back.subtitleLanguage, QStringLiteral("sq"));
     EXPECT_EQ(back.userLogin, QStringLiteral("anna"));
 }
 

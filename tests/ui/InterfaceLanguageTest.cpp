@@ -76,7 +76,7 @@ private slots:
         language.addWindow(QStringLiteral("Panel"), &window);
         language.setCloseAction(window.close);
 
-        language.ApplyLanguage(QStringLiteral("Polski"));
+        language.applyLanguage(QStringLiteral("Polski"));
 
         QCOMPARE(window.title->text(), QStringLiteral("Tytuł\nfilmu"));
         QCOMPARE(window.title->toolTip(), QStringLiteral("Podpowiedź"));
@@ -101,18 +101,18 @@ private slots:
         SmallWindow window;
         language.addWindow(QStringLiteral("Panel"), &window);
 
-        language.ApplyLanguage(QStringLiteral("Captions"));
+        language.applyLanguage(QStringLiteral("Captions"));
         QCOMPARE(window.title->text(), QStringLiteral("Only captions"));
         QCOMPARE(messages.Message(9), MessageTable::builtIn(9));
 
         // A language without a file: built-in messages, texts as they were, the name stored.
         messages.setMessage(9, QStringLiteral("changed"));
-        language.ApplyLanguage(QStringLiteral("Klingon"));
+        language.applyLanguage(QStringLiteral("Klingon"));
         QCOMPARE(window.title->text(), QStringLiteral("Only captions"));
         QCOMPARE(messages.Message(9), MessageTable::builtIn(9));
         Settings stored;
         SettingsStore(store()).load(stored, QStringLiteral("/opt/tessmark/"));
-        QCOMPARE(stored.Lang, QStringLiteral("Klingon"));
+        QCOMPARE(stored.interfaceLanguage, QStringLiteral("Klingon"));
     }
 
     void filterLabelsFollowTheFilterAsItReads() {
@@ -124,12 +124,12 @@ private slots:
         InterfaceLanguage language(languageFolder(), messages, settings);
         QVERIFY(language.movieFilter().startsWith(QStringLiteral("Movies|*.avi;*.mkv;")));
 
-        language.ApplyLanguage(QStringLiteral("English"));
-        language.ApplyLanguage(QStringLiteral("Polski"));
+        language.applyLanguage(QStringLiteral("English"));
+        language.applyLanguage(QStringLiteral("Polski"));
         QVERIFY(language.movieFilter().startsWith(QStringLiteral("Filmy|x|*.avi")));
         QVERIFY(language.movieFilter().endsWith(QStringLiteral("|Wszystkie pliki|*.*")));
         // The third language finds no "Movies" left to relabel.
-        language.ApplyLanguage(QStringLiteral("Deutsch"));
+        language.applyLanguage(QStringLiteral("Deutsch"));
         QVERIFY(language.movieFilter().startsWith(QStringLiteral("Filmy|x|*.avi")));
         QVERIFY(language.subtitleFilter().startsWith(QStringLiteral("Untertitel|*.txt;")));
     }
@@ -143,13 +143,13 @@ private slots:
         QComboBox list;
         language.setLanguageList(&list);
 
-        language.ApplyLanguage(QLatin1String(InterfaceLanguage::Start));
+        language.applyLanguage(QLatin1String(InterfaceLanguage::Start));
         QCOMPARE(language.current(), QStringLiteral("English"));
         QCOMPARE(list.count(), 3);
         QCOMPARE(list.currentIndex(), -1); // "english" is not "English"
 
         language.setCurrent(QStringLiteral("Polski"));
-        language.ApplyLanguage(QLatin1String(InterfaceLanguage::Start));
+        language.applyLanguage(QLatin1String(InterfaceLanguage::Start));
         QCOMPARE(list.count(), 6); // filled once more, as the start path does each time
         QCOMPARE(list.currentText(), QStringLiteral("Polski"));
     }

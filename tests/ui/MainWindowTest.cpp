@@ -2,6 +2,7 @@
 // hint say, what a close does, drops, the cover cache, the list's drawing and the window's
 // geometry. Effects are read from a recording desktop.
 
+#include "ui/MainWindow.h"
 #include "catalogue/CatalogueModel.h"
 #include "platform/RecordingDesktop.h"
 #include "platform/Waiting.h"
@@ -10,7 +11,6 @@
 #include "ui/Artwork.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/MovieListView.h"
-#include "ui/UnitList.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -87,7 +87,7 @@ struct Stage {
                                                 QStringLiteral("127.0.0.1:9/xml-rpc")}};
     SettingsStore settings{folder.path() + QStringLiteral("/Tessmark.conf")};
     InterfaceLanguage language{folder.path() + QLatin1Char('/'), road.messages, settings};
-    TFormSubtitleList window{road, language};
+    MainWindow window{road, language};
 
     Stage() {
         road.TimerCheck.stop();
@@ -95,12 +95,12 @@ struct Stage {
     }
 
     int add(const Movie &movie, const QString &title = QString()) {
-        TOneFile entry;
-        entry.FileName = folder.path() + QStringLiteral("/movie%1.avi").arg(road.list.rowCount());
-        entry.State = movie.state;
-        entry.Imdb = movie.imdb;
-        entry.Title = title;
-        entry.Cover = movie.cover;
+        MovieEntry entry;
+        entry.fileName = folder.path() + QStringLiteral("/movie%1.avi").arg(road.list.rowCount());
+        entry.state = movie.state;
+        entry.imdb = movie.imdb;
+        entry.title = title;
+        entry.cover = movie.cover;
         const int row = road.list.append(entry, QStringLiteral("700 MB"), QString());
         road.list.setChecked(row, movie.ticked);
         return row;
@@ -330,14 +330,14 @@ void MainWindowTest::detailPanel() {
     const QString title = QStringLiteral("A Title Of Exactly Fifty Characters, Give Or Take!");
     QCOMPARE(title.size(), 50);
     const int row = stage.add({Downloaded, QStringLiteral("133093"), false, QString()}, title);
-    TOneFile &entry = stage.road.list.GetData(row);
-    entry.Year = QStringLiteral("1999");
-    entry.Length = QStringLiteral("02:16:00");
-    entry.Resolution = QStringLiteral("1920x1080");
-    entry.Genres = QStringLiteral("Action, Sci-Fi");
-    entry.ImdbRating = QStringLiteral("8.7");
-    entry.ImdbVotes = QStringLiteral("1,234,567");
-    entry.User = QStringLiteral(" uploader ");
+    MovieEntry &entry = stage.road.list.entry(row);
+    entry.year = QStringLiteral("1999");
+    entry.length = QStringLiteral("02:16:00");
+    entry.resolution = QStringLiteral("1920x1080");
+    entry.genres = QStringLiteral("Action, Sci-Fi");
+    entry.imdbRating = QStringLiteral("8.7");
+    entry.imdbVotes = QStringLiteral("1,234,567");
+    entry.user = QStringLiteral(" uploader ");
 
     stage.select(row);
     const QString shown = title.left(35);
@@ -367,17 +367,17 @@ void MainWindowTest::detailPanelKeptAcrossALanguageSwitch() {
     file.close();
     stage.language.addWindow(QStringLiteral("Panel"), &stage.window);
     const int row = stage.add({Downloaded, {}, false, {}}, QStringLiteral("Quiet Harbour Lights"));
-    stage.road.list.GetData(row).Year = QStringLiteral("2031");
+    stage.road.list.entry(row).year = QStringLiteral("2031");
 
     stage.select(row);
-    stage.language.ApplyLanguage(QStringLiteral("Deutsch"));
+    stage.language.applyLanguage(QStringLiteral("Deutsch"));
     QCOMPARE(stage.text("llyear")->text(), QStringLiteral("Jahr:"));
     QCOMPARE(stage.text("lTitle")->text(), QStringLiteral("Quiet Harbour Lights"));
     QCOMPARE(stage.text("lYear")->text(), QStringLiteral("2031"));
     QCOMPARE(stage.text("lRating")->text(), QString());
 
     stage.select(-1);
-    stage.language.ApplyLanguage(QStringLiteral("Deutsch"));
+    stage.language.applyLanguage(QStringLiteral("Deutsch"));
     QCOMPARE(stage.text("lYear")->text(), QStringLiteral("-"));
 }
 
@@ -396,7 +396,7 @@ void MainWindowTest::hint() {
     Stage stage;
     for (const int state : states)
         stage.add({state, {}, false, {}});
-    stage.window.MakeHint();
+    stage.window.updateTrayHint();
     QCOMPARE(stage.desktop.lastHint(), expected);
 }
 
@@ -471,9 +471,9 @@ void MainWindowTest::trayClick() {
     QVERIFY(stage.show());
     stage.select(0);
 
-    stage.window.TrayIconClick();
+    stage.window.onTrayIconClicked();
     QVERIFY(!stage.onScreen());
-    stage.window.TrayIconClick();
+    stage.window.onTrayIconClicked();
     QVERIFY(stage.onScreen());
     QCOMPARE(stage.window.selectedRow(), -1);
     QCOMPARE(stage.text("lTitle")->text(), QStringLiteral("Title:"));
@@ -508,9 +508,9 @@ void MainWindowTest::drops() {
     QVERIFY(drop());
     stage.road.TimerCheck.stop();
     QCOMPARE(stage.road.list.rowCount(), 3);
-    QCOMPARE(stage.road.list.GetData(0).FileName, files[2]);
-    QCOMPARE(stage.road.list.GetData(1).FileName, files[1]);
-    QCOMPARE(stage.road.list.GetData(2).FileName, files[0]);
+    QCOMPARE(stage.road.list.entry(0).fileName, files[2]);
+    QCOMPARE(stage.road.list.entry(1).fileName, files[1]);
+    QCOMPARE(stage.road.list.entry(2).fileName, files[0]);
     // Adding refreshes the hint and the buttons.
     QCOMPARE(stage.desktop.lastHint(), QStringLiteral("Tessmark:\nIn line: 0\nDownloaded: 0"));
     QVERIFY(stage.find("btnCheckAll")->isEnabled());
@@ -541,7 +541,7 @@ void MainWindowTest::removeButtons() {
 
     removeDownloaded->click();
     QCOMPARE(stage.road.list.rowCount(), 1);
-    QCOMPARE(stage.road.list.GetData(0).State, int(Searching));
+    QCOMPARE(stage.road.list.entry(0).state, int(Searching));
     QVERIFY(!removeDownloaded->isEnabled());
     QCOMPARE(stage.desktop.lastHint(), QStringLiteral("Tessmark:\nIn line: 1\nDownloaded: 0"));
 }
@@ -576,9 +576,9 @@ void MainWindowTest::searchButtonDuringRun() {
     stage.desktop.onMessage = [&] {
         enabledDuringRun = search->isEnabled();
         // A refresh during the run leaves it disabled.
-        stage.window.UstawPanele();
+        stage.window.refreshPanels();
         enabledDuringRun = enabledDuringRun || search->isEnabled();
-        stage.road.list.GetData(row).Title = QStringLiteral("After");
+        stage.road.list.entry(row).title = QStringLiteral("After");
     };
     search->click();
     QVERIFY(!enabledDuringRun);
@@ -622,7 +622,7 @@ void MainWindowTest::playAndImdb() {
     const auto files = stage.desktop.callsOf(QStringLiteral("file"));
     QCOMPARE(files.size(), plays ? 1 : 0);
     if (plays)
-        QCOMPARE(files.first().texts.value(0), stage.road.list.GetData(row).FileName);
+        QCOMPARE(files.first().texts.value(0), stage.road.list.entry(row).fileName);
 }
 
 void MainWindowTest::cover_data() {
@@ -788,7 +788,7 @@ void MainWindowTest::listDrawing() {
 void MainWindowTest::geometry_data() {
     QTest::addColumn<int>("requested");
     QTest::addColumn<int>("height");
-    QTest::newRow("lower than allowed") << 400 << TFormSubtitleList::MinimumHeight;
+    QTest::newRow("lower than allowed") << 400 << MainWindow::MinimumHeight;
     QTest::newRow("taller") << 600 << 600;
 }
 
@@ -798,10 +798,10 @@ void MainWindowTest::geometry() {
     Stage stage;
     QVERIFY(stage.show());
     stage.window.resize(900, requested);
-    QTRY_COMPARE(stage.window.size(), QSize(TFormSubtitleList::ClientWidth, height));
+    QTRY_COMPARE(stage.window.size(), QSize(MainWindow::ClientWidth, height));
 
     // The upper controls stay; the lower ones and the list's bottom follow the bottom edge.
-    const int below = height - TFormSubtitleList::DesignHeight;
+    const int below = height - MainWindow::DesignHeight;
     QCOMPARE(stage.find("btnCheckAll")->geometry(), QRect(0, 136, 50, 34));
     QCOMPARE(stage.list()->geometry(), QRect(50, 28, 700, 141 + below));
     QCOMPARE(stage.find("btnSetup")->geometry(), QRect(0, 370 + below, 50, 50));

@@ -1,11 +1,11 @@
+#include "ui/SettingsDialog.h"
 #include "platform/RecordingDesktop.h"
 #include "retrieval/Downloader.h"
 #include "service/Session.h"
 #include "settings/Settings.h"
 #include "settings/SubtitleLanguages.h"
 #include "ui/InterfaceLanguage.h"
-#include "ui/UnitLogin.h"
-#include "ui/UnitSetup.h"
+#include "ui/LoginDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,7 +42,7 @@ struct Run {
     // The settings half of the start, in the program's order.
     void start() {
         setup.loadSettings();
-        language.ApplyLanguage(QLatin1String(InterfaceLanguage::Start));
+        language.applyLanguage(QLatin1String(InterfaceLanguage::Start));
         setup.synchroniseAutoStart();
         setup.fillSubtitleLanguages();
     }
@@ -51,8 +51,8 @@ struct Run {
     Downloader road;
     SettingsStore store;
     InterfaceLanguage language;
-    TFormSetup setup;
-    TFormLogin login;
+    SettingsDialog setup;
+    LoginDialog login;
 };
 
 } // namespace
@@ -179,7 +179,7 @@ private slots:
         QVERIFY(run.setup.isHidden());
         QCOMPARE(stored(QStringLiteral("userLogin")).toString(), QStringLiteral("someone"));
         const QString scrambled = stored(QStringLiteral("userPassword")).toString();
-        QCOMPARE(scrambled, GetXor(QStringLiteral("new secret")));
+        QCOMPARE(scrambled, scramble(QStringLiteral("new secret")));
         QVERIFY(scrambled != QStringLiteral("new secret"));
         QVERIFY(run.road.session.token().isEmpty()); // no log-in was attempted
 
@@ -200,7 +200,8 @@ private slots:
 
         run.setup.setVisible(false); // the main window's settings button
         QVERIFY(run.setup.isHidden());
-        QCOMPARE(stored(QStringLiteral("userPassword")).toString(), GetXor(QStringLiteral("old")));
+        QCOMPARE(stored(QStringLiteral("userPassword")).toString(),
+                 scramble(QStringLiteral("old")));
         QCOMPARE(run.road.session.account.password, QStringLiteral("typed"));
 
         // The next run reads the old password back.
@@ -361,7 +362,7 @@ private slots:
         QCOMPARE(stored(QStringLiteral("userLogin")).toString(), QStringLiteral("someone"));
         run.setup.close();
         QCOMPARE(stored(QStringLiteral("userLogin")).toString(), user);
-        QCOMPARE(stored(QStringLiteral("userPassword")).toString(), GetXor(password));
+        QCOMPARE(stored(QStringLiteral("userPassword")).toString(), scramble(password));
     }
 
     void loginDialogKeys() {

@@ -23,12 +23,12 @@ class SettingsStore;
 // The dialog's fields are the program's working copy of the account and of the subtitle
 // language: road.session.account always equals the texts of eLogin and ePass, and the road's
 // subtitle language always follows the selection of cSubLanguage.
-class TFormSetup : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
     // programPath is the program file that the autostart entry runs.
-    TFormSetup(Downloader &road, InterfaceLanguage &language, SettingsStore &store,
-               Desktop &desktop, QString programPath, QWidget *parent = nullptr);
+    SettingsDialog(Downloader &road, InterfaceLanguage &language, SettingsStore &store,
+                   Desktop &desktop, QString programPath, QWidget *parent = nullptr);
 
     // The settings half of the start calls these in order, with the application of the
     // interface language ("Start") between the first and the second.

@@ -29,37 +29,37 @@ inline QDateTime neverDateTime() {
 inline constexpr qsizetype MaxImdbDigits = 10;
 
 // An IMDb number is one to MaxImdbDigits ASCII digits, without the "tt". Nothing else may stand
-// in TOneFile::Imdb: the number also names a file of the cover cache.
+// in MovieEntry::imdb: the number also names a file of the cover cache.
 inline bool isImdbNumber(QStringView text) {
     return !text.isEmpty() && text.size() <= MaxImdbDigits &&
            std::all_of(text.begin(), text.end(),
                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-// What every door lets into TOneFile::Imdb (the service's answers, the catalogue file): text
+// What every door lets into MovieEntry::imdb (the service's answers, the catalogue file): text
 // when it is an IMDb number, else empty, that is no number.
 inline QString imdbNumberOrEmpty(const QString &text) {
     return isImdbNumber(text) ? text : QString();
 }
 
 // One movie of the catalogue. Field names match the catalogue file's keys.
-struct TOneFile {
-    QString FileName; // full path as handed to intake; unique, compared case-sensitively
-    qint64 Size = 0;  // effective size: file size less a recognised trailer
-    QDateTime Added = neverDateTime();
-    int State = New;
-    QString Md5;                           // lower-case MD5 of the first 10 MiB
-    QString Hash;                          // 16 upper-case hex digits
-    QDateTime LastCheck = neverDateTime(); // last search; never until the first one
-    QString Title;
-    QString Year;
-    QString Length; // hh:mm:ss
-    QString Imdb;   // an IMDb number (isImdbNumber) or empty; names the cached cover Imdb + ".jpg"
-    QString Genres;
-    QString Cover;      // web address of the cover picture
-    QString Resolution; // "1920x1080"; empty until the media properties were read
-    QString User;       // uploader of the downloaded subtitle
-    QString SubId;      // the downloaded subtitle's id on the service
-    QString ImdbRating;
-    QString ImdbVotes;
+struct MovieEntry {
+    QString fileName; // full path as handed to intake; unique, compared case-sensitively
+    qint64 size = 0;  // effective size: file size less a recognised trailer
+    QDateTime added = neverDateTime();
+    int state = New;
+    QString md5;                           // lower-case MD5 of the first 10 MiB
+    QString hash;                          // 16 upper-case hex digits
+    QDateTime lastCheck = neverDateTime(); // last search; never until the first one
+    QString title;
+    QString year;
+    QString length; // hh:mm:ss
+    QString imdb;   // an IMDb number (isImdbNumber) or empty; names the cached cover Imdb + ".jpg"
+    QString genres;
+    QString cover;      // web address of the cover picture
+    QString resolution; // "1920x1080"; empty until the media properties were read
+    QString user;       // uploader of the downloaded subtitle
+    QString subId;      // the downloaded subtitle's id on the service
+    QString imdbRating;
+    QString imdbVotes;
 };

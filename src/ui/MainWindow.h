@@ -20,7 +20,7 @@ class QMenu;
 class QPushButton;
 class QSystemTrayIcon;
 class QtDesktop;
-struct TOneFile;
+struct MovieEntry;
 
 // Qt's name filters from a filter in the "Name|patterns|Name|patterns" form, patterns separated
 // by ";": "Movies|*.avi;*.mkv|All files|*.*" gives "Movies (*.avi *.mkv)" and "All files (*)".
@@ -34,9 +34,9 @@ QStringList qtNameFilters(const QString &filter);
 // well (the same object road.desktop refers to), and the window hands it its tray icon and
 // itself; a window made without one (tests) keeps its tray icon to itself.
 //
-// Buttons follow the catalogue and the selection: the window refreshes them (UstawPanele) on
+// Buttons follow the catalogue and the selection: the window refreshes them (refreshPanels) on
 // every change of the list's rows, their data or the selection, rather than on every repaint.
-class TFormSubtitleList final : public QWidget {
+class MainWindow final : public QWidget {
     Q_OBJECT
 public:
     // The client area is 750 pixels wide, always, and laid out for a height of 420: the upper
@@ -48,18 +48,18 @@ public:
     // The detail panel shows this much of a title.
     static constexpr int TitleLength = 35;
 
-    TFormSubtitleList(Downloader &road, QtDesktop &desktop, InterfaceLanguage &language,
-                      QWidget *parent = nullptr);
-    TFormSubtitleList(Downloader &road, InterfaceLanguage &language, QWidget *parent = nullptr);
-    ~TFormSubtitleList() override;
+    MainWindow(Downloader &road, QtDesktop &desktop, InterfaceLanguage &language,
+               QWidget *parent = nullptr);
+    MainWindow(Downloader &road, InterfaceLanguage &language, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Recomputes which per-movie buttons are enabled and resets the detail panel when no row is
     // selected.
-    void UstawPanele();
+    void refreshPanels();
     // The tray hint from the counts of movies searched and downloaded.
-    void MakeHint();
+    void updateTrayHint();
     // Opens a web address in the person's browser.
-    void BrowseURL(const QString &address);
+    void browseUrl(const QString &address);
 
     // Shows, restores and brings the window forward.
     void showApplication();
@@ -68,7 +68,7 @@ public:
     void hideApplication();
     // A left click on the tray icon: hides a shown window, shows a hidden one with no row
     // selected.
-    void TrayIconClick();
+    void onTrayIconClicked();
 
     // The settings window that btnSetup shows and hides.
     void setSettingsWindow(QWidget *window) { settingsWindow = window; }
@@ -89,30 +89,29 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TFormSubtitleList(Downloader &road, QtDesktop *desktop, InterfaceLanguage &language,
-                      QWidget *parent);
+    MainWindow(Downloader &road, QtDesktop *desktop, InterfaceLanguage &language, QWidget *parent);
     void buildUpperArea();
     void buildLowerArea();
     void buildTray();
     void connectRoad();
     void placeLowerArea();
 
-    void ListViewSelectItem(int row);
+    void onListViewRowSelected(int row);
     // The detail panel's texts for entry.
-    void showDetails(const TOneFile &entry);
+    void showDetails(const MovieEntry &entry);
     // After a language is applied: the panel's value labels hold the file's captions again.
     void refillDetails();
-    void btnLoadMovieClick();
-    void btnLoadDirClick();
-    void BtnRemoveSelectedClick();
-    void btnRemoveDownloadedClick();
-    void btnCheckAllClick();
-    void cSelectAllClick(bool checked);
-    void btnPlayClick();
-    void btnIMDBClick();
-    void btnSetupClick();
-    void btnReloadStyleClick();
-    void MCloseClick();
+    void onBtnLoadMovieClicked();
+    void onBtnLoadDirClicked();
+    void onBtnRemoveSelectedClicked();
+    void onBtnRemoveDownloadedClicked();
+    void onBtnCheckAllClicked();
+    void onCSelectAllClicked(bool checked);
+    void onBtnPlayClicked();
+    void onBtnIMDBClicked();
+    void onBtnSetupClicked();
+    void onBtnReloadStyleClicked();
+    void onMCloseClicked();
     void refreshAfterRemoval();
     void afterRun();
     void endProgram(QCloseEvent *event);

@@ -7,15 +7,16 @@ class Downloader;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TFormSetup;
+class SettingsDialog;
 
 // Asks for the service account when an operation needs one and the settings hold none that
 // logs in. OK puts the login and password into the settings dialog's fields, which makes them
 // the account of the following log-ins; they are stored when the settings dialog next closes.
-class TFormLogin : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    TFormLogin(TFormSetup &setup, Downloader &road, Desktop &desktop, QWidget *parent = nullptr);
+    LoginDialog(SettingsDialog &setup, Downloader &road, Desktop &desktop,
+                QWidget *parent = nullptr);
 
     // Named as the language files name them.
     QLabel *const lLoginInfo;
@@ -31,9 +32,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void OKBtnClick();
+    void onOkBtnClicked();
 
-    TFormSetup &setup;
+    SettingsDialog &setup;
     Downloader &road;
     Desktop &desktop;
 };

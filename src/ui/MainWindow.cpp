@@ -1,4 +1,4 @@
-#include "ui/UnitList.h"
+#include "ui/MainWindow.h"
 
 #include "platform/LegacyText.h"
 #include "platform/QtDesktop.h"
@@ -106,16 +106,16 @@ QStringList qtNameFilters(const QString &filter) {
     return filters;
 }
 
-TFormSubtitleList::TFormSubtitleList(Downloader &downloader, QtDesktop &desktop,
-                                     InterfaceLanguage &interfaceLanguage, QWidget *parent)
-    : TFormSubtitleList(downloader, &desktop, interfaceLanguage, parent) {}
+MainWindow::MainWindow(Downloader &downloader, QtDesktop &desktop,
+                       InterfaceLanguage &interfaceLanguage, QWidget *parent)
+    : MainWindow(downloader, &desktop, interfaceLanguage, parent) {}
 
-TFormSubtitleList::TFormSubtitleList(Downloader &downloader, InterfaceLanguage &interfaceLanguage,
-                                     QWidget *parent)
-    : TFormSubtitleList(downloader, nullptr, interfaceLanguage, parent) {}
+MainWindow::MainWindow(Downloader &downloader, InterfaceLanguage &interfaceLanguage,
+                       QWidget *parent)
+    : MainWindow(downloader, nullptr, interfaceLanguage, parent) {}
 
-TFormSubtitleList::TFormSubtitleList(Downloader &downloader, QtDesktop *desktop,
-                                     InterfaceLanguage &interfaceLanguage, QWidget *parent)
+MainWindow::MainWindow(Downloader &downloader, QtDesktop *desktop,
+                       InterfaceLanguage &interfaceLanguage, QWidget *parent)
     : QWidget(parent)
     , road(downloader)
     , language(interfaceLanguage) {
@@ -143,7 +143,7 @@ TFormSubtitleList::TFormSubtitleList(Downloader &downloader, QtDesktop *desktop,
         control->setToolTipDuration(HintMilliseconds);
     placeLowerArea();
     connectRoad();
-    language.setAppliedAction([window = QPointer<TFormSubtitleList>(this)] {
+    language.setAppliedAction([window = QPointer<MainWindow>(this)] {
         if (window)
             window->refillDetails();
     });
@@ -152,12 +152,12 @@ TFormSubtitleList::TFormSubtitleList(Downloader &downloader, QtDesktop *desktop,
         desktop->setMainWindow(this);
         desktop->setTrayIcon(TrayIcon);
     }
-    UstawPanele();
+    refreshPanels();
 }
 
-TFormSubtitleList::~TFormSubtitleList() = default;
+MainWindow::~MainWindow() = default;
 
-void TFormSubtitleList::buildUpperArea() {
+void MainWindow::buildUpperArea() {
     // The background picture is also the handle that moves the window.
     ImageBgn = picture(this, QStringLiteral("ImageBgn"), UpperArea);
     ImageBgn->installEventFilter(this);
@@ -176,18 +176,18 @@ void TFormSubtitleList::buildUpperArea() {
     btnCheckAll = imageButton(this, QStringLiteral("btnCheckAll"), {0, 136, 50, 34},
                               QStringLiteral("Search Subtitles"),
                               QStringLiteral("Sprawdź ponownie wszystkie napisy"));
-    connect(btnLoadMovie, &QAbstractButton::clicked, this, &TFormSubtitleList::btnLoadMovieClick);
-    connect(btnLoadDir, &QAbstractButton::clicked, this, &TFormSubtitleList::btnLoadDirClick);
+    connect(btnLoadMovie, &QAbstractButton::clicked, this, &MainWindow::onBtnLoadMovieClicked);
+    connect(btnLoadDir, &QAbstractButton::clicked, this, &MainWindow::onBtnLoadDirClicked);
     connect(BtnRemoveSelected, &QAbstractButton::clicked, this,
-            &TFormSubtitleList::BtnRemoveSelectedClick);
+            &MainWindow::onBtnRemoveSelectedClicked);
     connect(btnRemoveDownloaded, &QAbstractButton::clicked, this,
-            &TFormSubtitleList::btnRemoveDownloadedClick);
-    connect(btnCheckAll, &QAbstractButton::clicked, this, &TFormSubtitleList::btnCheckAllClick);
+            &MainWindow::onBtnRemoveDownloadedClicked);
+    connect(btnCheckAll, &QAbstractButton::clicked, this, &MainWindow::onBtnCheckAllClicked);
 
     cSelectAll = new QCheckBox(this);
     cSelectAll->setObjectName(QStringLiteral("cSelectAll"));
     cSelectAll->setGeometry(53, 6, 16, 17);
-    connect(cSelectAll, &QCheckBox::toggled, this, &TFormSubtitleList::cSelectAllClick);
+    connect(cSelectAll, &QCheckBox::toggled, this, &MainWindow::onCSelectAllClicked);
 
     // Column titles over the list, whose own header is hidden.
     const QFont titleFont = arial(13);
@@ -206,14 +206,14 @@ void TFormSubtitleList::buildUpperArea() {
     ListView = new MovieListView(road.list, this);
     ListView->setObjectName(QStringLiteral("ListView"));
     connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        UstawPanele();
+        refreshPanels();
         const int row = selectedRow();
         if (row >= 0)
-            ListViewSelectItem(row);
+            onListViewRowSelected(row);
     });
 }
 
-void TFormSubtitleList::buildLowerArea() {
+void MainWindow::buildLowerArea() {
     Image3 = picture(this, QStringLiteral("Image3"), LowerArea);
     lowerControls.append({Image3, LowerArea});
     const auto lower = [this](QWidget *control, const QRect &place) {
@@ -239,9 +239,9 @@ void TFormSubtitleList::buildLowerArea() {
     btnPlay->setEnabled(false);
     BtnAddComment->setEnabled(false);
     btnSubSend->setEnabled(false);
-    connect(btnIMDB, &QAbstractButton::clicked, this, &TFormSubtitleList::btnIMDBClick);
-    connect(btnPlay, &QAbstractButton::clicked, this, &TFormSubtitleList::btnPlayClick);
-    connect(btnSetup, &QAbstractButton::clicked, this, &TFormSubtitleList::btnSetupClick);
+    connect(btnIMDB, &QAbstractButton::clicked, this, &MainWindow::onBtnIMDBClicked);
+    connect(btnPlay, &QAbstractButton::clicked, this, &MainWindow::onBtnPlayClicked);
+    connect(btnSetup, &QAbstractButton::clicked, this, &MainWindow::onBtnSetupClicked);
 
     // The scores 1 to 10 of the rating menu (N11 .. N101), opened by a press on BtnAddComment.
     PopupMenuRatings = new QMenu(this);
@@ -297,8 +297,7 @@ void TFormSubtitleList::buildLowerArea() {
     btnReloadStyle->setObjectName(QStringLiteral("btnReloadStyle"));
     btnReloadStyle->setGeometry(789, 258, 94, 21);
     btnReloadStyle->hide();
-    connect(btnReloadStyle, &QAbstractButton::clicked, this,
-            &TFormSubtitleList::btnReloadStyleClick);
+    connect(btnReloadStyle, &QAbstractButton::clicked, this, &MainWindow::onBtnReloadStyleClicked);
 
     OpenMovie = new QFileDialog(this, QStringLiteral("Wybierz Film"));
     OpenMovie->setObjectName(QStringLiteral("OpenMovie"));
@@ -309,12 +308,12 @@ void TFormSubtitleList::buildLowerArea() {
     SubtitleFileDialog->setNameFilters(qtNameFilters(language.subtitleFilter()));
 }
 
-void TFormSubtitleList::buildTray() {
+void MainWindow::buildTray() {
     PopupMenuTray = new QMenu(this);
     PopupMenuTray->setObjectName(QStringLiteral("PopupMenuTray"));
     MClose = PopupMenuTray->addAction(QStringLiteral("Close"));
     MClose->setObjectName(QStringLiteral("MClose"));
-    connect(MClose, &QAction::triggered, this, &TFormSubtitleList::MCloseClick);
+    connect(MClose, &QAction::triggered, this, &MainWindow::onMCloseClicked);
 
     TrayIcon = new QSystemTrayIcon(Artwork::trayIcon(), this);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
@@ -322,50 +321,50 @@ void TFormSubtitleList::buildTray() {
     connect(TrayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
-                    TrayIconClick();
+                    onTrayIconClicked();
             });
     TrayIcon->show();
 }
 
-void TFormSubtitleList::connectRoad() {
+void MainWindow::connectRoad() {
     CatalogueModel &list = road.list;
     // Adding and removing movies changes the hint's counts; any change of the rows can change
     // which buttons apply.
     const auto rowsChanged = [this] {
-        MakeHint();
-        UstawPanele();
+        updateTrayHint();
+        refreshPanels();
     };
     connect(&list, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(&list, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(&list, &QAbstractItemModel::modelReset, this, rowsChanged);
-    connect(&list, &QAbstractItemModel::dataChanged, this, &TFormSubtitleList::UstawPanele);
+    connect(&list, &QAbstractItemModel::dataChanged, this, &MainWindow::refreshPanels);
 
     connect(&road.search, &SearchRun::runStarted, this, [this] { btnCheckAll->setEnabled(false); });
-    connect(&road.search, &SearchRun::movieSearched, this, &TFormSubtitleList::MakeHint);
+    connect(&road.search, &SearchRun::movieSearched, this, &MainWindow::updateTrayHint);
     // Queued: removals that waited for the run take place right after runFinished; the refresh
     // comes after them.
     connect(
         &road.search, &SearchRun::runFinished, this, [this] { afterRun(); }, Qt::QueuedConnection);
 }
 
-void TFormSubtitleList::placeLowerArea() {
+void MainWindow::placeLowerArea() {
     const int below = height() - DesignHeight;
     for (const auto &[control, place] : lowerControls)
         control->setGeometry(place.translated(0, below));
     ListView->setGeometry(50, 28, 700, 141 + below);
 }
 
-int TFormSubtitleList::selectedRow() const {
+int MainWindow::selectedRow() const {
     return ListView->selectedRow();
 }
 
-void TFormSubtitleList::UstawPanele() {
+void MainWindow::refreshPanels() {
     const CatalogueModel &list = road.list;
     bool anyTicked = false;
     bool anyDownloaded = false;
     for (int row = 0; row < list.rowCount(); ++row) {
         anyTicked = anyTicked || list.isChecked(row);
-        anyDownloaded = anyDownloaded || list.GetData(row).State > Searching;
+        anyDownloaded = anyDownloaded || list.entry(row).state > Searching;
     }
     BtnRemoveSelected->setEnabled(anyTicked);
     btnRemoveDownloaded->setEnabled(anyDownloaded);
@@ -377,23 +376,23 @@ void TFormSubtitleList::UstawPanele() {
         for (QLabel *value : {lYear, lTime, lRes, lGenre, lRating, lVotes, lWstawil})
             value->setText(QStringLiteral("-"));
     }
-    const TOneFile *selected = row >= 0 ? &list.GetData(row) : nullptr;
-    btnIMDB->setEnabled(selected && !selected->Imdb.isEmpty());
+    const MovieEntry *selected = row >= 0 ? &list.entry(row) : nullptr;
+    btnIMDB->setEnabled(selected && !selected->imdb.isEmpty());
     // Rating (a downloaded movie selected) and upload (any movie selected) follow the same
     // refresh once the window offers them; until then their buttons stay disabled.
     BtnAddComment->setEnabled(false);
     btnSubSend->setEnabled(false);
     // The button is also the mark of a search run in progress: runs never overlap.
     btnCheckAll->setEnabled(list.rowCount() > 0 && !road.search.isRunning());
-    btnPlay->setEnabled(selected && selected->State != Missing);
+    btnPlay->setEnabled(selected && selected->state != Missing);
     // The web panel's turn to load comes with the web panel.
 }
 
-void TFormSubtitleList::MakeHint() {
+void MainWindow::updateTrayHint() {
     int inLine = 0;
     int downloaded = 0;
     for (int row = 0; row < road.list.rowCount(); ++row) {
-        const int state = road.list.GetData(row).State;
+        const int state = road.list.entry(row).state;
         if (state == Searching)
             ++inLine;
         else if (state > Searching)
@@ -406,12 +405,12 @@ void TFormSubtitleList::MakeHint() {
                              QString::number(downloaded));
 }
 
-void TFormSubtitleList::BrowseURL(const QString &address) {
+void MainWindow::browseUrl(const QString &address) {
     // Nothing is said when no browser opens it.
     road.desktop.openUrl(address);
 }
 
-void TFormSubtitleList::showApplication() {
+void MainWindow::showApplication() {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -419,14 +418,14 @@ void TFormSubtitleList::showApplication() {
     activateWindow();
 }
 
-void TFormSubtitleList::hideApplication() {
+void MainWindow::hideApplication() {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         hide();
     else if (isVisible())
         showMinimized();
 }
 
-void TFormSubtitleList::TrayIconClick() {
+void MainWindow::onTrayIconClicked() {
     if (isVisible() && !isMinimized()) {
         hideApplication();
         return;
@@ -435,13 +434,13 @@ void TFormSubtitleList::TrayIconClick() {
     showApplication();
 }
 
-void TFormSubtitleList::ListViewSelectItem(int row) {
-    const TOneFile &entry = road.list.GetData(row);
+void MainWindow::onListViewRowSelected(int row) {
+    const MovieEntry &entry = road.list.entry(row);
     showDetails(entry);
 
     // The fetch lets events run: the selection may move on (and fill the panel again) meanwhile.
     const quint64 fill = ++panelFill;
-    const CoverPicture::Cover cover = CoverPicture::GetCover(entry, road.places.tempFolder);
+    const CoverPicture::Cover cover = CoverPicture::fetchCover(entry, road.places.tempFolder);
     if (fill != panelFill)
         return;
     if (cover.kind == CoverPicture::Cover::Failed && !Waiting::isQuitting())
@@ -449,35 +448,35 @@ void TFormSubtitleList::ListViewSelectItem(int row) {
     CoverPicture::showCover(*ImageCover, cover);
 }
 
-void TFormSubtitleList::refillDetails() {
+void MainWindow::refillDetails() {
     const int row = selectedRow();
     if (row >= 0)
-        showDetails(road.list.GetData(row));
+        showDetails(road.list.entry(row));
     else
-        UstawPanele();
+        refreshPanels();
 }
 
-void TFormSubtitleList::showDetails(const TOneFile &entry) {
-    const QString title = entry.Title.left(TitleLength);
+void MainWindow::showDetails(const MovieEntry &entry) {
+    const QString title = entry.title.left(TitleLength);
     lTitle->setText(title);
     lTitle->setToolTip(title);
-    lTime->setText(entry.Length);
-    lYear->setText(entry.Year);
-    lRes->setText(entry.Resolution);
-    lGenre->setText(entry.Genres);
-    lRating->setText(entry.ImdbRating);
-    lVotes->setText(entry.ImdbVotes);
-    lWstawil->setText(entry.User);
+    lTime->setText(entry.length);
+    lYear->setText(entry.year);
+    lRes->setText(entry.resolution);
+    lGenre->setText(entry.genres);
+    lRating->setText(entry.imdbRating);
+    lVotes->setText(entry.imdbVotes);
+    lWstawil->setText(entry.user);
 }
 
-void TFormSubtitleList::btnLoadMovieClick() {
+void MainWindow::onBtnLoadMovieClicked() {
     OpenMovie->setNameFilters(qtNameFilters(language.movieFilter()));
     if (OpenMovie->exec() != QDialog::Accepted)
         return;
     road.intake.addChosenFiles(OpenMovie->selectedFiles());
 }
 
-void TFormSubtitleList::btnLoadDirClick() {
+void MainWindow::onBtnLoadDirClicked() {
     const QString folder = QFileDialog::getExistingDirectory(
         this, QStringLiteral("Select Directory"), road.intake.lastDirectory());
     if (folder.isEmpty())
@@ -486,57 +485,57 @@ void TFormSubtitleList::btnLoadDirClick() {
     road.intake.addChosenFolder();
 }
 
-void TFormSubtitleList::BtnRemoveSelectedClick() {
+void MainWindow::onBtnRemoveSelectedClicked() {
     ListView->clearSelection();
     road.removeSelected();
     refreshAfterRemoval();
 }
 
-void TFormSubtitleList::btnRemoveDownloadedClick() {
+void MainWindow::onBtnRemoveDownloadedClicked() {
     ListView->clearSelection();
     road.removeDownloaded();
     refreshAfterRemoval();
 }
 
-void TFormSubtitleList::refreshAfterRemoval() {
-    MakeHint();
-    UstawPanele();
+void MainWindow::refreshAfterRemoval() {
+    updateTrayHint();
+    refreshPanels();
 }
 
-void TFormSubtitleList::btnCheckAllClick() {
-    road.search.btnCheckAllClick();
+void MainWindow::onBtnCheckAllClicked() {
+    road.search.onBtnCheckAllClicked();
 }
 
-void TFormSubtitleList::afterRun() {
+void MainWindow::afterRun() {
     refreshAfterRemoval();
     // The run may have changed the details of the selected movie.
     const int row = selectedRow();
     if (row >= 0)
-        ListViewSelectItem(row);
+        onListViewRowSelected(row);
 }
 
-void TFormSubtitleList::cSelectAllClick(bool checked) {
+void MainWindow::onCSelectAllClicked(bool checked) {
     road.list.setAllChecked(checked);
 }
 
-void TFormSubtitleList::btnPlayClick() {
+void MainWindow::onBtnPlayClicked() {
     const int row = selectedRow();
     if (row >= 0)
-        road.desktop.openFile(road.list.GetData(row).FileName);
+        road.desktop.openFile(road.list.entry(row).fileName);
 }
 
-void TFormSubtitleList::btnIMDBClick() {
+void MainWindow::onBtnIMDBClicked() {
     const int row = selectedRow();
     if (row < 0)
         return;
-    const QString imdb = road.list.GetData(row).Imdb;
+    const QString imdb = road.list.entry(row).imdb;
     if (imdb.isEmpty() || imdb == QLatin1String("0"))
         return;
-    BrowseURL(QStringLiteral("http://") + Endpoints::imdbHost() + QStringLiteral("/title/tt") +
+    browseUrl(QStringLiteral("http://") + Endpoints::imdbHost() + QStringLiteral("/title/tt") +
               imdb);
 }
 
-void TFormSubtitleList::btnSetupClick() {
+void MainWindow::onBtnSetupClicked() {
     QWidget *const window = settingsWindow.data();
     if (!window)
         return;
@@ -549,18 +548,18 @@ void TFormSubtitleList::btnSetupClick() {
     window->activateWindow();
 }
 
-void TFormSubtitleList::btnReloadStyleClick() {
+void MainWindow::onBtnReloadStyleClicked() {
     // The button is never shown. Window style files of that kind have no loader on this
     // platform, so every one of them is reported as not valid.
     road.desktop.showMessage(QStringLiteral("the Style is not valid"));
 }
 
-void TFormSubtitleList::MCloseClick() {
+void MainWindow::onMCloseClicked() {
     Waiting::setQuitting(true);
     close();
 }
 
-void TFormSubtitleList::closeEvent(QCloseEvent *event) {
+void MainWindow::closeEvent(QCloseEvent *event) {
     // Every close saves the catalogue, also one that only hides the window.
     road.saveCatalogue();
     // The popup's part of a close (its immediate close, the emptied queue) comes with the popup.
@@ -570,7 +569,7 @@ void TFormSubtitleList::closeEvent(QCloseEvent *event) {
     }
     bool pending = false;
     for (int row = 0; row < road.list.rowCount() && !pending; ++row)
-        pending = isPending(road.list.GetData(row).State);
+        pending = isPending(road.list.entry(row).state);
     if (!pending) {
         Waiting::setQuitting(true);
         endProgram(event);
@@ -590,7 +589,7 @@ void TFormSubtitleList::closeEvent(QCloseEvent *event) {
                                  Desktop::BalloonIcon::Information, Desktop::BalloonMilliseconds);
 }
 
-void TFormSubtitleList::endProgram(QCloseEvent *event) {
+void MainWindow::endProgram(QCloseEvent *event) {
     road.clients.HCUpgrade.abort();
     road.saveCatalogue();
     event->accept();
@@ -598,7 +597,7 @@ void TFormSubtitleList::endProgram(QCloseEvent *event) {
     QCoreApplication::exit(0);
 }
 
-void TFormSubtitleList::showEvent(QShowEvent *event) {
+void MainWindow::showEvent(QShowEvent *event) {
     if (!shownOnce) {
         shownOnce = true;
         if (const QScreen *display = screen())
@@ -607,16 +606,16 @@ void TFormSubtitleList::showEvent(QShowEvent *event) {
     // Drops are taken once the window has been shown.
     setAcceptDrops(true);
     // Marking the web panel for loading comes with the web panel.
-    UstawPanele();
+    refreshPanels();
     QWidget::showEvent(event);
 }
 
-void TFormSubtitleList::resizeEvent(QResizeEvent *event) {
+void MainWindow::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     placeLowerArea();
 }
 
-void TFormSubtitleList::paintEvent(QPaintEvent *event) {
+void MainWindow::paintEvent(QPaintEvent *event) {
     QWidget::paintEvent(event);
     // A window taller than the layout leaves a gap between the two backgrounds: the button
     // column goes on through it.
@@ -627,17 +626,17 @@ void TFormSubtitleList::paintEvent(QPaintEvent *event) {
     }
 }
 
-void TFormSubtitleList::dragEnterEvent(QDragEnterEvent *event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
     if (!droppedPaths(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
-void TFormSubtitleList::dragMoveEvent(QDragMoveEvent *event) {
+void MainWindow::dragMoveEvent(QDragMoveEvent *event) {
     if (!droppedPaths(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
-void TFormSubtitleList::dropEvent(QDropEvent *event) {
+void MainWindow::dropEvent(QDropEvent *event) {
     const QStringList paths = droppedPaths(event->mimeData());
     if (!acceptDrops() || paths.isEmpty()) {
         event->ignore();
@@ -647,13 +646,13 @@ void TFormSubtitleList::dropEvent(QDropEvent *event) {
     road.intake.addDropped(paths);
 }
 
-bool TFormSubtitleList::eventFilter(QObject *watched, QEvent *event) {
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == ImageBgn && imageBgnMouse(event))
         return true;
     return QWidget::eventFilter(watched, event);
 }
 
-bool TFormSubtitleList::imageBgnMouse(QEvent *event) {
+bool MainWindow::imageBgnMouse(QEvent *event) {
     if (event->type() == QEvent::MouseButtonPress) {
         const auto *press = static_cast<QMouseEvent *>(event);
         if (press->button() != Qt::LeftButton)

@@ -1,4 +1,4 @@
-#include "ui/UnitSetup.h"
+#include "ui/SettingsDialog.h"
 
 #include "platform/Desktop.h"
 #include "retrieval/Downloader.h"
@@ -55,8 +55,9 @@ void centreOnScreen(QWidget *window) {
                  area.y() + (area.height() - frame.height()) / 2);
 }
 
-TFormSetup::TFormSetup(Downloader &downloader, InterfaceLanguage &interfaceLanguage,
-                       SettingsStore &settings, Desktop &effects, QString program, QWidget *parent)
+SettingsDialog::SettingsDialog(Downloader &downloader, InterfaceLanguage &interfaceLanguage,
+                               SettingsStore &settings, Desktop &effects, QString program,
+                               QWidget *parent)
     : QDialog(parent)
     , gbLanguage(groupBox(this, "gbLanguage", {8, 8, 329, 55}, "Language"))
     , cLanguage(named(new QComboBox(gbLanguage), "cLanguage", {163, 20, 153, 21}))
@@ -114,7 +115,7 @@ TFormSetup::TFormSetup(Downloader &downloader, InterfaceLanguage &interfaceLangu
 
     // A pick by the person applies the language; filling the list does not.
     connect(cLanguage, &QComboBox::textActivated, this,
-            [this](const QString &name) { language.ApplyLanguage(name); });
+            [this](const QString &name) { language.applyLanguage(name); });
     connect(cSubLanguage, &QComboBox::currentIndexChanged, this,
             [this](int position) { road.setSubtitleLanguage(position); });
     connect(cAutoStart, &QCheckBox::clicked, this, [this] { synchroniseAutoStart(); });
@@ -125,31 +126,31 @@ TFormSetup::TFormSetup(Downloader &downloader, InterfaceLanguage &interfaceLangu
     connect(btnOK, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TFormSetup::loadSettings() {
+void SettingsDialog::loadSettings() {
     // What the store cannot give keeps the value the program already has.
     Settings values;
-    values.winstart = cAutoStart->isChecked();
+    values.startWithSession = cAutoStart->isChecked();
     values.userLogin = eLogin->text();
     values.userPassword = ePass->text();
     values.lastDirectory = road.intake.lastDirectory();
-    values.Lang = language.current();
-    values.LangSubtitle = storedSubtitleCode;
+    values.interfaceLanguage = language.current();
+    values.subtitleLanguage = storedSubtitleCode;
     store.load(values, QFileInfo(programPath).absolutePath());
 
-    cAutoStart->setChecked(values.winstart);
+    cAutoStart->setChecked(values.startWithSession);
     eLogin->setText(values.userLogin);
     eLogin->setCursorPosition(0); // a long address shows its beginning
     ePass->setText(values.userPassword);
     road.intake.setLastDirectory(values.lastDirectory);
-    language.setCurrent(values.Lang);
-    storedSubtitleCode = values.LangSubtitle;
+    language.setCurrent(values.interfaceLanguage);
+    storedSubtitleCode = values.subtitleLanguage;
 }
 
-void TFormSetup::synchroniseAutoStart() {
+void SettingsDialog::synchroniseAutoStart() {
     ::synchroniseAutoStart(cAutoStart->isChecked(), programPath);
 }
 
-void TFormSetup::fillSubtitleLanguages() {
+void SettingsDialog::fillSubtitleLanguages() {
     if (cSubLanguage->count() == 0) {
         const QSignalBlocker quiet(cSubLanguage);
         // Adding items selects the first entry for a moment; the preselection decides.
@@ -160,22 +161,22 @@ void TFormSetup::fillSubtitleLanguages() {
     road.setSubtitleLanguage(cSubLanguage->currentIndex());
 }
 
-void TFormSetup::saveSettings() {
+void SettingsDialog::saveSettings() {
     Settings values;
-    values.winstart = cAutoStart->isChecked();
+    values.startWithSession = cAutoStart->isChecked();
     values.userLogin = eLogin->text();
     values.userPassword = ePass->text();
     values.lastDirectory = road.intake.lastDirectory();
-    values.LangSubtitle = SubtitleLanguages::twoLetterCode(cSubLanguage->currentIndex());
-    values.Lang = language.current();
+    values.subtitleLanguage = SubtitleLanguages::twoLetterCode(cSubLanguage->currentIndex());
+    values.interfaceLanguage = language.current();
     store.save(values);
 }
 
-void TFormSetup::reject() {
+void SettingsDialog::reject() {
     close();
 }
 
-void TFormSetup::closeEvent(QCloseEvent *event) {
+void SettingsDialog::closeEvent(QCloseEvent *event) {
     // A close stores even when the dialog is hidden; hiding alone (the main window's settings
     // button) does not come here.
     saveSettings();
@@ -183,11 +184,11 @@ void TFormSetup::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
-void TFormSetup::showEvent(QShowEvent *event) {
+void SettingsDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     centreOnScreen(this);
 }
 
-void TFormSetup::accountEdited() {
+void SettingsDialog::accountEdited() {
     road.session.account = {eLogin->text(), ePass->text()};
 }

@@ -1,8 +1,8 @@
-#include "ui/UnitLogin.h"
+#include "ui/LoginDialog.h"
 
 #include "platform/Desktop.h"
 #include "retrieval/Downloader.h"
-#include "ui/UnitSetup.h"
+#include "ui/SettingsDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,8 +23,8 @@ template <typename Control> Control *named(Control *control, const char *name) {
 
 } // namespace
 
-TFormLogin::TFormLogin(TFormSetup &settingsDialog, Downloader &downloader, Desktop &effects,
-                       QWidget *parent)
+LoginDialog::LoginDialog(SettingsDialog &settingsDialog, Downloader &downloader, Desktop &effects,
+                         QWidget *parent)
     : QDialog(parent)
     , lLoginInfo(named(new QLabel(QStringLiteral("This feature requires a Vintrella account. "
                                                  "Enter your login and password below:"),
@@ -73,20 +73,20 @@ TFormLogin::TFormLogin(TFormSetup &settingsDialog, Downloader &downloader, Deskt
     // Fixed size, recomputed when a language changes the texts.
     window->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { onOkBtnClicked(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnUrl, &QPushButton::clicked, this,
             [this] { desktop.openUrl(road.probe.answer().siteAddress); });
 }
 
-void TFormLogin::OKBtnClick() {
+void LoginDialog::onOkBtnClicked() {
     // Through the settings dialog's fields, which keep the session's account with them.
     setup.eLogin->setText(elogin->text());
     setup.ePass->setText(ePass->text());
     accept();
 }
 
-void TFormLogin::showEvent(QShowEvent *event) {
+void LoginDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     centreOnScreen(this);
 }
