@@ -30,37 +30,38 @@ bool anythingToWatch(const CatalogueModel &list) {
 
 } // namespace
 
-Program::Program(SettingsStore &store, SingleInstance &firstInstance, const QString &argument)
-    : settings(store)
-    , instance(firstInstance)
-    , desktop(std::make_unique<QtDesktop>())
-    , road(std::make_unique<Downloader>(*desktop, Downloader::defaultPlaces())) {
-    language =
-        std::make_unique<InterfaceLanguage>(Folders::languageFolder(), road->messages, settings);
-    mainWindow = std::make_unique<MainWindow>(*road, *desktop, *language);
+Program::Program(SettingsStore &store, SingleInstance &firstInstance, QtDesktop &desktop,
+                 const QString &argument)
+    : m_settings(store)
+    , m_instance(firstInstance)
+    , m_desktop(desktop)
+    , m_road(std::make_unique<Downloader>(m_desktop, Downloader::defaultPlaces())) {
+    m_language = std::make_unique<InterfaceLanguage>(Folders::languageFolder(), m_road->messages,
+                                                     m_settings);
+    m_mainWindow = std::make_unique<MainWindow>(*m_road, m_desktop, *m_language);
     // The caption, and no application display name: Qt would append that to every title.
-    mainWindow->setWindowTitle(QStringLiteral("Tessmark ") +
-                               QLatin1String(ServiceRequests::VersionText));
-    road->loadCatalogue();
+    m_mainWindow->setWindowTitle(QStringLiteral("Tessmark ") +
+                                 QLatin1String(ServiceRequests::VersionText));
+    m_road->loadCatalogue();
     saveOnEveryEnd();
-    mainWindow->refreshPanels();
-    setup = std::make_unique<SettingsDialog>(*road, *language, settings, *desktop,
-                                             QCoreApplication::applicationFilePath());
-    login = std::make_unique<LoginDialog>(*setup, *road, *desktop);
-    mainWindow->setSettingsWindow(setup.get());
+    m_mainWindow->refreshPanels();
+    m_setup = std::make_unique<SettingsDialog>(*m_road, *m_language, m_settings, m_desktop,
+                                               QCoreApplication::applicationFilePath());
+    m_login = std::make_unique<LoginDialog>(*m_setup, *m_road, m_desktop);
+    m_mainWindow->setSettingsWindow(m_setup.get());
 
-    language->addWindow(QStringLiteral("Panel"), mainWindow.get());
-    language->addWindow(QStringLiteral("Setup"), setup.get());
-    language->addWindow(QStringLiteral("Login"), login.get());
-    language->setSettingsWindow(setup.get());
-    language->setLoginWindow(login.get());
-    language->setCloseAction(mainWindow->closeAction());
+    m_language->addWindow(QStringLiteral("Panel"), m_mainWindow.get());
+    m_language->addWindow(QStringLiteral("Setup"), m_setup.get());
+    m_language->addWindow(QStringLiteral("Login"), m_login.get());
+    m_language->setSettingsWindow(m_setup.get());
+    m_language->setLoginWindow(m_login.get());
+    m_language->setCloseAction(m_mainWindow->closeAction());
 
-    QObject::connect(&instance, &SingleInstance::signalled, mainWindow.get(),
+    QObject::connect(&m_instance, &SingleInstance::signalled, m_mainWindow.get(),
                      [this] { takeHandOff(); });
     startSettingsHalf(argument);
     // What second starts handed over while the program was starting.
-    if (!ended)
+    if (!m_ended)
         takeHandOff();
 }
 
@@ -70,19 +71,19 @@ Program::~Program() = default;
 // the desktop session ends (the session manager asks to save, then sends SIGTERM), a signal
 // arrives, or something else quits the event loop. Every one of those saves too.
 void Program::saveOnEveryEnd() {
-    terminationSignals = std::make_unique<TerminationSignals>();
-    QObject::connect(terminationSignals.get(), &TerminationSignals::received, road.get(),
+    m_terminationSignals = std::make_unique<TerminationSignals>();
+    QObject::connect(m_terminationSignals.get(), &TerminationSignals::received, m_road.get(),
                      [this] { endOnSignal(); });
-    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, road.get(),
-                     [this] { road->saveCatalogue(); });
-    QObject::connect(qGuiApp, &QCoreApplication::aboutToQuit, road.get(),
-                     [this] { road->saveCatalogue(); });
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, m_road.get(),
+                     [this] { m_road->saveCatalogue(); });
+    QObject::connect(qGuiApp, &QCoreApplication::aboutToQuit, m_road.get(),
+                     [this] { m_road->saveCatalogue(); });
 }
 
 void Program::endOnSignal() {
     Waiting::setQuitting(true);
-    ended = true;
-    road->saveCatalogue();
+    m_ended = true;
+    m_road->saveCatalogue();
     // Not quit(): that asks the windows to close, and a close may only hide the program.
     QCoreApplication::exit(0);
 }
@@ -90,36 +91,36 @@ void Program::endOnSignal() {
 void Program::startSettingsHalf(const QString &argument) {
     if (Waiting::isQuitting())
         return;
-    setup->loadSettings();
-    language->applyLanguage(QLatin1String(InterfaceLanguage::Start));
-    setup->synchroniseAutoStart();
-    setup->fillSubtitleLanguages();
+    m_setup->loadSettings();
+    m_language->applyLanguage(QLatin1String(InterfaceLanguage::Start));
+    m_setup->synchroniseAutoStart();
+    m_setup->fillSubtitleLanguages();
     if (argument.isEmpty()) {
-        mainWindow->showApplication();
+        m_mainWindow->showApplication();
     } else if (argument == AutoStartArgument) {
-        if (!anythingToWatch(road->list)) {
+        if (!anythingToWatch(m_road->list)) {
             Waiting::setQuitting(true);
-            ended = true;
+            m_ended = true;
             return;
         }
     } else {
-        road->intake.addPath(argument);
+        m_road->intake.addPath(argument);
     }
-    mainWindow->updateTrayHint();
-    mainWindow->refreshPanels();
+    m_mainWindow->updateTrayHint();
+    m_mainWindow->refreshPanels();
 }
 
 void Program::takeHandOff() {
     // A handed-over path does not show a hidden program; the search that follows reports.
-    for (const QString &argument : instance.takeArguments()) {
+    for (const QString &argument : m_instance.takeArguments()) {
         if (argument.isEmpty())
-            mainWindow->showApplication();
+            m_mainWindow->showApplication();
         else
-            road->intake.queueHandOff(argument);
+            m_road->intake.queueHandOff(argument);
     }
-    if (mainWindow->isVisible()) {
-        mainWindow->setWindowState(mainWindow->windowState() & ~Qt::WindowMinimized);
-        mainWindow->raise();
-        mainWindow->activateWindow();
+    if (m_mainWindow->isVisible()) {
+        m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
     }
 }

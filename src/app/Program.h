@@ -18,12 +18,15 @@ class TerminationSignals;
 // (settings, interface language, auto-start, subtitle languages, the start argument).
 class Program {
 public:
-    Program(SettingsStore &settings, SingleInstance &instance, const QString &argument);
+    // desktop outlives the program: the application's catch of unexpected errors reports
+    // through it.
+    Program(SettingsStore &settings, SingleInstance &instance, QtDesktop &desktop,
+            const QString &argument);
     ~Program();
 
     // True when the program ended before its event loop: "AutoStart" with nothing to watch, or
     // a termination signal during the start.
-    bool endedAtStart() const { return ended; }
+    bool endedAtStart() const { return m_ended; }
 
 private:
     void saveOnEveryEnd();
@@ -31,14 +34,14 @@ private:
     void startSettingsHalf(const QString &argument);
     void takeHandOff();
 
-    SettingsStore &settings;
-    SingleInstance &instance;
-    std::unique_ptr<QtDesktop> desktop;
-    std::unique_ptr<Downloader> road;
-    std::unique_ptr<InterfaceLanguage> language;
-    std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<SettingsDialog> setup;
-    std::unique_ptr<LoginDialog> login;
-    std::unique_ptr<TerminationSignals> terminationSignals;
-    bool ended = false;
+    SettingsStore &m_settings;
+    SingleInstance &m_instance;
+    QtDesktop &m_desktop;
+    std::unique_ptr<Downloader> m_road;
+    std::unique_ptr<InterfaceLanguage> m_language;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<SettingsDialog> m_setup;
+    std::unique_ptr<LoginDialog> m_login;
+    std::unique_ptr<TerminationSignals> m_terminationSignals;
+    bool m_ended = false;
 };

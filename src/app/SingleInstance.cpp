@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "app/AppLog.h"
 #include "platform/InstanceLock.h"
 #include "settings/Settings.h"
 
@@ -48,16 +49,16 @@ QByteArray message(const QString &argument) {
 
 SingleInstance::SingleInstance(InstanceLock &instanceLock, SettingsStore &store, QObject *parent)
     : QObject(parent)
-    , lock(instanceLock)
-    , settings(store) {}
+    , m_lock(instanceLock)
+    , m_settings(store) {}
 
 void SingleInstance::listen() {
     // A socket left by a first instance that died is ours to replace: we hold the lock.
-    QLocalServer::removeServer(lock.socketPath());
-    server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *connection = server->nextPendingConnection()) {
+    QLocalServer::removeServer(m_lock.socketPath());
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *connection = m_server->nextPendingConnection()) {
             connection->setReadBufferSize(HeaderBytes + MaxArgumentBytes);
             connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
             connect(connection, &QLocalSocket::readyRead, this,
@@ -65,7 +66,9 @@ void SingleInstance::listen() {
             receive(connection); // what came with the connection
         }
     });
-    server->listen(lock.socketPath());
+    if (!m_server->listen(m_lock.socketPath()))
+        qCWarning(lcApp) << "Second starts cannot reach this instance, they use the store:"
+                         << m_server->errorString();
 }
 
 void SingleInstance::receive(QLocalSocket *connection) {
@@ -73,13 +76,14 @@ void SingleInstance::receive(QLocalSocket *connection) {
         return;
     const quint32 length = qFromBigEndian<quint32>(connection->peek(HeaderBytes).constData());
     if (length > MaxArgumentBytes) {
+        qCWarning(lcApp) << "A hand-off of" << length << "bytes was refused";
         connection->abort();
         return;
     }
     if (connection->bytesAvailable() < HeaderBytes + length)
         return;
     connection->skip(HeaderBytes);
-    arrived.append(QString::fromUtf8(connection->read(length)));
+    m_arrived.append(QString::fromUtf8(connection->read(length)));
     // One message per connection; anything after it is not read.
     disconnect(connection, &QLocalSocket::readyRead, this, nullptr);
     connection->write(&Confirmation, 1);
@@ -89,34 +93,45 @@ void SingleInstance::receive(QLocalSocket *connection) {
 
 bool SingleInstance::handOff(const QString &argument) {
     QLocalSocket socket;
-    if (!connectToFirst(socket, lock.socketPath()))
+    if (!connectToFirst(socket, m_lock.socketPath())) {
+        qCWarning(lcApp) << "The first instance cannot be reached:" << socket.errorString();
         return leaveInStore(argument);
+    }
     socket.write(message(argument));
     while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(WriteMilliseconds))
+        if (!socket.waitForBytesWritten(WriteMilliseconds)) {
+            qCWarning(lcApp) << "The hand-off could not be written:" << socket.errorString();
             return leaveInStore(argument); // the first instance drops an incomplete message
+        }
     // Written whole: the first instance has it, or is gone. Either way the store must not get it
     // too, or it would be added twice.
     while (socket.bytesAvailable() < 1)
-        if (!socket.waitForReadyRead(ConfirmMilliseconds))
+        if (!socket.waitForReadyRead(ConfirmMilliseconds)) {
+            qCWarning(lcApp) << "The first instance did not confirm the hand-off:"
+                             << socket.errorString();
             return false;
+        }
     char answer = 0;
-    return socket.read(&answer, 1) == 1 && answer == Confirmation;
+    if (socket.read(&answer, 1) == 1 && answer == Confirmation)
+        return true;
+    qCWarning(lcApp) << "The first instance answered the hand-off with something else";
+    return false;
 }
 
 // For a first instance that cannot be reached: it takes the argument from the store later.
 bool SingleInstance::leaveInStore(const QString &argument) {
+    qCDebug(lcApp) << "The hand-off waits in the store";
     if (argument.isEmpty())
-        settings.handOffShow();
+        m_settings.handOffShow();
     else
-        settings.handOffPath(argument);
+        m_settings.handOffPath(argument);
     return false;
 }
 
 QStringList SingleInstance::takeArguments() {
-    QStringList arguments = std::exchange(arrived, {});
-    if (settings.takeShowRequest())
+    QStringList arguments = std::exchange(m_arrived, {});
+    if (m_settings.takeShowRequest())
         arguments.append(QString());
-    arguments += settings.takeHandedOffPaths();
+    arguments += m_settings.takeHandedOffPaths();
     return arguments;
 }

@@ -40,8 +40,8 @@ private:
     void receive(QLocalSocket *connection);
     bool leaveInStore(const QString &argument);
 
-    InstanceLock &lock;
-    SettingsStore &settings;
-    QLocalServer *server = nullptr;
-    QStringList arrived;
+    InstanceLock &m_lock;
+    SettingsStore &m_settings;
+    QLocalServer *m_server = nullptr;
+    QStringList m_arrived;
 };

@@ -1,11 +1,12 @@
+#include "app/AppLog.h"
 #include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "platform/InstanceLock.h"
+#include "platform/QtDesktop.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <exception>
 
 namespace {
@@ -14,15 +15,21 @@ namespace {
 class TessmarkApplication final : public QApplication {
 public:
     using QApplication::QApplication;
+    void setDesktop(Desktop *desktop) { m_desktop = desktop; }
     bool notify(QObject *receiver, QEvent *event) override {
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception &error) {
-            QMessageBox::critical(nullptr, applicationDisplayName(),
-                                  QString::fromUtf8(error.what()));
+            const QString text = QString::fromUtf8(error.what());
+            qCWarning(lcApp) << "Unexpected error:" << text;
+            if (m_desktop)
+                m_desktop->showMessage(text);
         }
         return false;
     }
+
+private:
+    Desktop *m_desktop = nullptr;
 };
 
 // Only the first argument counts. A path is made absolute at once: a second start hands it to a
@@ -57,7 +64,9 @@ int main(int argc, char **argv) {
     // Listening at once: what second starts hand over while the windows are being made waits
     // for the program, which takes it when it is ready.
     instance.listen();
-    Program program(settings, instance, startArgument());
+    QtDesktop desktop;
+    application.setDesktop(&desktop);
+    Program program(settings, instance, desktop, startArgument());
     if (program.endedAtStart())
         return 0;
     return QApplication::exec();

@@ -1,5 +1,7 @@
 #include "ui/Artwork.h"
 
+#include "ui/UiLog.h"
+
 #include <QColor>
 #include <QFile>
 #include <QGuiApplication>
@@ -116,7 +118,7 @@ QPixmap picture(const QString &name, QSize size, qreal devicePixelRatio) {
         return {};
     QSvgRenderer renderer(path);
     if (!renderer.isValid()) {
-        qWarning("Artwork: %s is not a valid SVG picture", qPrintable(path));
+        qCWarning(lcUi) << "Artwork:" << path << "is not a valid SVG picture";
         return {};
     }
     pixmap = QPixmap((QSizeF(size) * ratio).toSize());
