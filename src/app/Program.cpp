@@ -12,6 +12,7 @@
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/SettingsDialog.h"
+#include "ui/TrayController.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -55,7 +56,7 @@ Program::Program(SettingsStore &store, SingleInstance &firstInstance, QtDesktop 
     m_language->addWindow(QStringLiteral("Login"), m_login.get());
     m_language->setSettingsWindow(m_setup.get());
     m_language->setLoginWindow(m_login.get());
-    m_language->setCloseAction(m_mainWindow->closeAction());
+    m_language->setCloseAction(m_mainWindow->tray().closeAction());
 
     QObject::connect(&m_instance, &SingleInstance::signalled, m_mainWindow.get(),
                      [this] { takeHandOff(); });
@@ -96,7 +97,7 @@ void Program::startSettingsHalf(const QString &argument) {
     m_setup->synchroniseAutoStart();
     m_setup->fillSubtitleLanguages();
     if (argument.isEmpty()) {
-        m_mainWindow->showApplication();
+        m_mainWindow->tray().showApplication();
     } else if (argument == AutoStartArgument) {
         if (!anythingToWatch(m_road->list)) {
             Waiting::setQuitting(true);
@@ -106,7 +107,7 @@ void Program::startSettingsHalf(const QString &argument) {
     } else {
         m_road->intake.addPath(argument);
     }
-    m_mainWindow->updateTrayHint();
+    m_mainWindow->tray().updateHint();
     m_mainWindow->refreshPanels();
 }
 
@@ -114,7 +115,7 @@ void Program::takeHandOff() {
     // A handed-over path does not show a hidden program; the search that follows reports.
     for (const QString &argument : m_instance.takeArguments()) {
         if (argument.isEmpty())
-            m_mainWindow->showApplication();
+            m_mainWindow->tray().showApplication();
         else
             m_road->intake.queueHandOff(argument);
     }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <utility>
 
+class DetailPanel;
 class Downloader;
 class ImageButton;
 class InterfaceLanguage;
@@ -18,17 +19,17 @@ class QFileDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QSystemTrayIcon;
 class QtDesktop;
-struct MovieEntry;
+class TrayController;
 
 // Qt's name filters from a filter in the "Name|patterns|Name|patterns" form, patterns separated
 // by ";": "Movies|*.avi;*.mkv|All files|*.*" gives "Movies (*.avi *.mkv)" and "All files (*)".
 QStringList qtNameFilters(const QString &filter);
 
-// The main window: the catalogue list with its buttons, the detail panel of the selected movie,
-// the notification-area icon, and the rules that decide whether closing the window ends the
-// program or only hides it. It coordinates; the work is the road's (Downloader).
+// The main window: the catalogue list with its buttons, and the rules that decide whether
+// closing the window ends the program or only hides it. It coordinates the parts that have a
+// class of their own (the notification-area icon, the detail panel) with the catalogue and the
+// search schedule; the work is the road's (Downloader).
 //
 // Every effect on the person goes through road.desktop. The program passes its QtDesktop as
 // well (the same object road.desktop refers to), and the window hands it its tray icon and
@@ -45,8 +46,6 @@ public:
     static constexpr int ClientWidth = 750;
     static constexpr int DesignHeight = 420;
     static constexpr int MinimumHeight = 450;
-    // The detail panel shows this much of a title.
-    static constexpr int TitleLength = 35;
 
     MainWindow(Downloader &road, QtDesktop &desktop, InterfaceLanguage &language,
                QWidget *parent = nullptr);
@@ -56,25 +55,11 @@ public:
     // Recomputes which per-movie buttons are enabled and resets the detail panel when no row is
     // selected.
     void refreshPanels();
-    // The tray hint from the counts of movies searched and downloaded.
-    void updateTrayHint();
-    // Opens a web address in the person's browser.
-    void browseUrl(const QString &address);
-
-    // Shows, restores and brings the window forward.
-    void showApplication();
-    // Hides the window to the notification area; without a notification area the window is
-    // minimised instead, so the person can always get back to it.
-    void hideApplication();
-    // A left click on the tray icon: hides a shown window, shows a hidden one with no row
-    // selected.
-    void onTrayIconClicked();
+    // The notification-area icon: hint, showing and hiding the window, the "Close" item.
+    TrayController &tray() const { return *m_tray; }
 
     // The settings window that btnSetup shows and hides.
-    void setSettingsWindow(QWidget *window) { settingsWindow = window; }
-    // The tray menu's "Close" item, whose caption is message 08 of the interface language.
-    QAction *closeAction() const { return MClose; }
-    QSystemTrayIcon *trayIcon() const { return TrayIcon; }
+    void setSettingsWindow(QWidget *window) { m_settingsWindow = window; }
     // The selected row of the list, or -1.
     int selectedRow() const;
 
@@ -92,14 +77,12 @@ private:
     MainWindow(Downloader &road, QtDesktop *desktop, InterfaceLanguage &language, QWidget *parent);
     void buildUpperArea();
     void buildLowerArea();
-    void buildTray();
     void connectRoad();
     void placeLowerArea();
+    void keepToBottom(QWidget *control);
 
     void onListViewRowSelected(int row);
-    // The detail panel's texts for entry.
-    void showDetails(const MovieEntry &entry);
-    // After a language is applied: the panel's value labels hold the file's captions again.
+    // After a language is applied: the detail panel's value labels hold the file's captions.
     void refillDetails();
     void onBtnLoadMovieClicked();
     void onBtnLoadDirClicked();
@@ -111,61 +94,44 @@ private:
     void onBtnIMDBClicked();
     void onBtnSetupClicked();
     void onBtnReloadStyleClicked();
-    void onMCloseClicked();
     void refreshAfterRemoval();
     void afterRun();
     void endProgram(QCloseEvent *event);
     bool imageBgnMouse(QEvent *event);
 
-    Downloader &road;
-    InterfaceLanguage &language;
+    Downloader &m_road;
+    InterfaceLanguage &m_language;
+    TrayController *m_tray = nullptr;
+    DetailPanel *m_details = nullptr;
 
-    QLabel *ImageBgn = nullptr;
-    QLabel *Image3 = nullptr;
-    ImageButton *btnLoadMovie = nullptr;
-    ImageButton *btnLoadDir = nullptr;
-    ImageButton *BtnRemoveSelected = nullptr;
-    ImageButton *btnRemoveDownloaded = nullptr;
-    ImageButton *btnCheckAll = nullptr;
-    QCheckBox *cSelectAll = nullptr;
-    MovieListView *ListView = nullptr;
+    QLabel *m_imageBgn = nullptr;
+    QLabel *m_image3 = nullptr;
+    ImageButton *m_btnLoadMovie = nullptr;
+    ImageButton *m_btnLoadDir = nullptr;
+    ImageButton *m_btnRemoveSelected = nullptr;
+    ImageButton *m_btnRemoveDownloaded = nullptr;
+    ImageButton *m_btnCheckAll = nullptr;
+    QCheckBox *m_cSelectAll = nullptr;
+    MovieListView *m_listView = nullptr;
 
-    ImageButton *btnIMDB = nullptr;
-    ImageButton *btnPlay = nullptr;
-    ImageButton *BtnAddComment = nullptr;
-    ImageButton *btnSubSend = nullptr;
-    ImageButton *btnSetup = nullptr;
-    QLabel *ImageCover = nullptr;
-    QLabel *lTitle = nullptr;
-    QList<QLabel *> detailCaptions;
-    QLabel *lYear = nullptr;
-    QLabel *lTime = nullptr;
-    QLabel *lRes = nullptr;
-    QLabel *lGenre = nullptr;
-    QLabel *lRating = nullptr;
-    QLabel *lVotes = nullptr;
-    QLabel *lWstawil = nullptr;
-    QWidget *PanelWWW = nullptr;
-    QPushButton *btnReloadStyle = nullptr;
+    ImageButton *m_btnIMDB = nullptr;
+    ImageButton *m_btnPlay = nullptr;
+    ImageButton *m_btnAddComment = nullptr;
+    ImageButton *m_btnSubSend = nullptr;
+    ImageButton *m_btnSetup = nullptr;
+    QWidget *m_panelWWW = nullptr;
+    QPushButton *m_btnReloadStyle = nullptr;
     // The controls that keep their distance to the bottom edge, at their place in a window of
     // the layout's height.
-    QList<std::pair<QWidget *, QRect>> lowerControls;
+    QList<std::pair<QWidget *, QRect>> m_lowerControls;
 
-    QSystemTrayIcon *TrayIcon = nullptr;
-    QMenu *PopupMenuTray = nullptr;
-    QAction *MClose = nullptr;
-    QMenu *PopupMenuRatings = nullptr;
-    QFileDialog *OpenMovie = nullptr;
-    QFileDialog *SubtitleFileDialog = nullptr;
+    QMenu *m_popupMenuRatings = nullptr;
+    QFileDialog *m_openMovie = nullptr;
+    QFileDialog *m_subtitleFileDialog = nullptr;
 
-    QPointer<QWidget> settingsWindow;
-    // Hides to the notification area since start; the first one shows the closing balloon.
-    int hidesToTray = 0;
-    bool shownOnce = false;
+    QPointer<QWidget> m_settingsWindow;
+    bool m_shownOnce = false;
     // Moving the window by its background.
-    bool dragging = false;
-    QPoint dragStart;
-    // Counts detail-panel fills, so that a cover arriving after the selection moved on is not
-    // shown.
-    quint64 panelFill = 0;
+    bool m_dragging = false;
+    QPoint m_dragStart;
 };

@@ -11,6 +11,7 @@
 #include "ui/Artwork.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/MovieListView.h"
+#include "ui/TrayController.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -396,7 +397,7 @@ void MainWindowTest::hint() {
     Stage stage;
     for (const int state : states)
         stage.add({state, {}, false, {}});
-    stage.window.updateTrayHint();
+    stage.window.tray().updateHint();
     QCOMPARE(stage.desktop.lastHint(), expected);
 }
 
@@ -435,7 +436,7 @@ void MainWindowTest::closeRules() {
     QVERIFY(stage.show());
 
     if (trayClose)
-        stage.window.closeAction()->trigger();
+        stage.window.tray().closeAction()->trigger();
     else
         QCOMPARE(stage.window.close(), ends);
 
@@ -456,7 +457,7 @@ void MainWindowTest::balloonOnlyOnFirstHide() {
     Stage stage;
     stage.add({Searching, {}, false, {}});
     for (int close = 0; close < 3; ++close) {
-        stage.window.showApplication();
+        stage.window.tray().showApplication();
         QVERIFY(stage.onScreen());
         QVERIFY(!stage.window.close());
         QVERIFY(!stage.onScreen());
@@ -471,9 +472,9 @@ void MainWindowTest::trayClick() {
     QVERIFY(stage.show());
     stage.select(0);
 
-    stage.window.onTrayIconClicked();
+    stage.window.tray().onTrayIconClicked();
     QVERIFY(!stage.onScreen());
-    stage.window.onTrayIconClicked();
+    stage.window.tray().onTrayIconClicked();
     QVERIFY(stage.onScreen());
     QCOMPARE(stage.window.selectedRow(), -1);
     QCOMPARE(stage.text("lTitle")->text(), QStringLiteral("Title:"));
