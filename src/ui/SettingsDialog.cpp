@@ -59,28 +59,28 @@ SettingsDialog::SettingsDialog(Downloader &downloader, InterfaceLanguage &interf
                                SettingsStore &settings, Desktop &effects, QString program,
                                QWidget *parent)
     : QDialog(parent)
-    , gbLanguage(groupBox(this, "gbLanguage", {8, 8, 329, 55}, "Language"))
-    , cLanguage(named(new QComboBox(gbLanguage), "cLanguage", {163, 20, 153, 21}))
-    , gbSubLanguage(
+    , m_gbLanguage(groupBox(this, "gbLanguage", {8, 8, 329, 55}, "Language"))
+    , m_cLanguage(named(new QComboBox(m_gbLanguage), "cLanguage", {163, 20, 153, 21}))
+    , m_gbSubLanguage(
           groupBox(this, "gbSubLanguage", {8, 69, 329, 55}, "Download subtitles in language:"))
-    , cSubLanguage(named(new QComboBox(gbSubLanguage), "cSubLanguage", {163, 20, 153, 21}))
-    , gbLogin(groupBox(this, "gbLogin", {8, 130, 329, 105}, "Vintrella user"))
-    , lLoginInfo(label(gbLogin, "lLoginInfo", {11, 16, 318, 39},
-                       "Sending, changing information or voting for subtitles requires "
-                       "registration on Vintrella. Enter login and password below:"))
-    , lLoginLogin(label(gbLogin, "lLoginLogin", {11, 57, 130, 16}, "Login or email"))
-    , lLoginPass(label(gbLogin, "lLoginPass", {145, 57, 140, 16}, "Password"))
-    , eLogin(named(new QLineEdit(gbLogin), "eLogin", {8, 76, 121, 21}))
-    , ePass(named(new QLineEdit(gbLogin), "ePass", {145, 76, 121, 21}))
-    , btnUrl(named(new QToolButton(gbLogin), "btnUrl", {290, 76, 26, 21}))
-    , cAutoStart(named(new QCheckBox(QStringLiteral("Start when I log in"), this), "cAutoStart",
-                       {8, 245, 176, 17}))
-    , btnOK(named(new QPushButton(QStringLiteral("OK"), this), "btnOK", {184, 241, 153, 25}))
-    , road(downloader)
-    , language(interfaceLanguage)
-    , store(settings)
-    , desktop(effects)
-    , programPath(std::move(program)) {
+    , m_cSubLanguage(named(new QComboBox(m_gbSubLanguage), "cSubLanguage", {163, 20, 153, 21}))
+    , m_gbLogin(groupBox(this, "gbLogin", {8, 130, 329, 105}, "Vintrella user"))
+    , m_lLoginInfo(label(m_gbLogin, "lLoginInfo", {11, 16, 318, 39},
+                         "Sending, changing information or voting for subtitles requires "
+                         "registration on Vintrella. Enter login and password below:"))
+    , m_lLoginLogin(label(m_gbLogin, "lLoginLogin", {11, 57, 130, 16}, "Login or email"))
+    , m_lLoginPass(label(m_gbLogin, "lLoginPass", {145, 57, 140, 16}, "Password"))
+    , m_eLogin(named(new QLineEdit(m_gbLogin), "eLogin", {8, 76, 121, 21}))
+    , m_ePass(named(new QLineEdit(m_gbLogin), "ePass", {145, 76, 121, 21}))
+    , m_btnUrl(named(new QToolButton(m_gbLogin), "btnUrl", {290, 76, 26, 21}))
+    , m_cAutoStart(named(new QCheckBox(QStringLiteral("Start when I log in"), this), "cAutoStart",
+                         {8, 245, 176, 17}))
+    , m_btnOK(named(new QPushButton(QStringLiteral("OK"), this), "btnOK", {184, 241, 153, 25}))
+    , m_road(downloader)
+    , m_language(interfaceLanguage)
+    , m_store(settings)
+    , m_desktop(effects)
+    , m_programPath(std::move(program)) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Settings"));
@@ -91,85 +91,85 @@ SettingsDialog::SettingsDialog(Downloader &downloader, InterfaceLanguage &interf
     small.setPixelSize(DialogFontPixels);
     setFont(small);
 
-    lLoginInfo->setWordWrap(true);
-    lLoginInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lLoginInfo->setContentsMargins(0, 0, 6, 0); // the label reaches the group's right edge
-    lLoginLogin->setBuddy(eLogin);
-    lLoginPass->setBuddy(ePass);
-    ePass->setEchoMode(QLineEdit::Password);
+    m_lLoginInfo->setWordWrap(true);
+    m_lLoginInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lLoginInfo->setContentsMargins(0, 0, 6, 0); // the label reaches the group's right edge
+    m_lLoginLogin->setBuddy(m_eLogin);
+    m_lLoginPass->setBuddy(m_ePass);
+    m_ePass->setEchoMode(QLineEdit::Password);
 
     // A picture that reads as a link: no button face, only the art and the help cursor.
-    btnUrl->setAutoRaise(true);
-    btnUrl->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    btnUrl->setIcon(QIcon(Artwork::picture(QStringLiteral("btnUrl"), LinkPictureSize)));
-    btnUrl->setIconSize(LinkPictureSize);
-    btnUrl->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"));
-    btnUrl->setCursor(Qt::WhatsThisCursor);
-    btnUrl->setFocusPolicy(Qt::NoFocus);
+    m_btnUrl->setAutoRaise(true);
+    m_btnUrl->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_btnUrl->setIcon(QIcon(Artwork::picture(QStringLiteral("btnUrl"), LinkPictureSize)));
+    m_btnUrl->setIconSize(LinkPictureSize);
+    m_btnUrl->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"));
+    m_btnUrl->setCursor(Qt::WhatsThisCursor);
+    m_btnUrl->setFocusPolicy(Qt::NoFocus);
 
-    cAutoStart->setChecked(true);
+    m_cAutoStart->setChecked(true);
     // Return in a field must not close the dialog; only a click on OK does.
-    btnOK->setAutoDefault(false);
+    m_btnOK->setAutoDefault(false);
 
-    language.setLanguageList(cLanguage);
+    m_language.setLanguageList(m_cLanguage);
 
     // A pick by the person applies the language; filling the list does not.
-    connect(cLanguage, &QComboBox::textActivated, this,
-            [this](const QString &name) { language.applyLanguage(name); });
-    connect(cSubLanguage, &QComboBox::currentIndexChanged, this,
-            [this](int position) { road.setSubtitleLanguage(position); });
-    connect(cAutoStart, &QCheckBox::clicked, this, [this] { synchroniseAutoStart(); });
-    connect(eLogin, &QLineEdit::textChanged, this, [this] { accountEdited(); });
-    connect(ePass, &QLineEdit::textChanged, this, [this] { accountEdited(); });
-    connect(btnUrl, &QToolButton::clicked, this,
-            [this] { desktop.openUrl(road.probe.answer().siteAddress); });
-    connect(btnOK, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cLanguage, &QComboBox::textActivated, this,
+            [this](const QString &name) { m_language.applyLanguage(name); });
+    connect(m_cSubLanguage, &QComboBox::currentIndexChanged, this,
+            [this](int position) { m_road.setSubtitleLanguage(position); });
+    connect(m_cAutoStart, &QCheckBox::clicked, this, [this] { synchroniseAutoStart(); });
+    connect(m_eLogin, &QLineEdit::textChanged, this, [this] { accountEdited(); });
+    connect(m_ePass, &QLineEdit::textChanged, this, [this] { accountEdited(); });
+    connect(m_btnUrl, &QToolButton::clicked, this,
+            [this] { m_desktop.openUrl(m_road.probe.answer().siteAddress); });
+    connect(m_btnOK, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void SettingsDialog::loadSettings() {
     // What the store cannot give keeps the value the program already has.
     Settings values;
-    values.startWithSession = cAutoStart->isChecked();
-    values.userLogin = eLogin->text();
-    values.userPassword = ePass->text();
-    values.lastDirectory = road.intake.lastDirectory();
-    values.interfaceLanguage = language.current();
-    values.subtitleLanguage = storedSubtitleCode;
-    store.load(values, QFileInfo(programPath).absolutePath());
+    values.startWithSession = m_cAutoStart->isChecked();
+    values.userLogin = m_eLogin->text();
+    values.userPassword = m_ePass->text();
+    values.lastDirectory = m_road.intake.lastDirectory();
+    values.interfaceLanguage = m_language.current();
+    values.subtitleLanguage = m_storedSubtitleCode;
+    m_store.load(values, QFileInfo(m_programPath).absolutePath());
 
-    cAutoStart->setChecked(values.startWithSession);
-    eLogin->setText(values.userLogin);
-    eLogin->setCursorPosition(0); // a long address shows its beginning
-    ePass->setText(values.userPassword);
-    road.intake.setLastDirectory(values.lastDirectory);
-    language.setCurrent(values.interfaceLanguage);
-    storedSubtitleCode = values.subtitleLanguage;
+    m_cAutoStart->setChecked(values.startWithSession);
+    m_eLogin->setText(values.userLogin);
+    m_eLogin->setCursorPosition(0); // a long address shows its beginning
+    m_ePass->setText(values.userPassword);
+    m_road.intake.setLastDirectory(values.lastDirectory);
+    m_language.setCurrent(values.interfaceLanguage);
+    m_storedSubtitleCode = values.subtitleLanguage;
 }
 
 void SettingsDialog::synchroniseAutoStart() {
-    ::synchroniseAutoStart(cAutoStart->isChecked(), programPath);
+    ::synchroniseAutoStart(m_cAutoStart->isChecked(), m_programPath);
 }
 
 void SettingsDialog::fillSubtitleLanguages() {
-    if (cSubLanguage->count() == 0) {
-        const QSignalBlocker quiet(cSubLanguage);
+    if (m_cSubLanguage->count() == 0) {
+        const QSignalBlocker quiet(m_cSubLanguage);
         // Adding items selects the first entry for a moment; the preselection decides.
-        cSubLanguage->addItems(SubtitleLanguages::displayNames());
+        m_cSubLanguage->addItems(SubtitleLanguages::displayNames());
     }
-    cSubLanguage->setCurrentIndex(
-        SubtitleLanguages::preselect(storedSubtitleCode, SubtitleLanguages::systemLanguage()));
-    road.setSubtitleLanguage(cSubLanguage->currentIndex());
+    m_cSubLanguage->setCurrentIndex(
+        SubtitleLanguages::preselect(m_storedSubtitleCode, SubtitleLanguages::systemLanguage()));
+    m_road.setSubtitleLanguage(m_cSubLanguage->currentIndex());
 }
 
 void SettingsDialog::saveSettings() {
     Settings values;
-    values.startWithSession = cAutoStart->isChecked();
-    values.userLogin = eLogin->text();
-    values.userPassword = ePass->text();
-    values.lastDirectory = road.intake.lastDirectory();
-    values.subtitleLanguage = SubtitleLanguages::twoLetterCode(cSubLanguage->currentIndex());
-    values.interfaceLanguage = language.current();
-    store.save(values);
+    values.startWithSession = m_cAutoStart->isChecked();
+    values.userLogin = m_eLogin->text();
+    values.userPassword = m_ePass->text();
+    values.lastDirectory = m_road.intake.lastDirectory();
+    values.subtitleLanguage = SubtitleLanguages::twoLetterCode(m_cSubLanguage->currentIndex());
+    values.interfaceLanguage = m_language.current();
+    m_store.save(values);
 }
 
 void SettingsDialog::reject() {
@@ -189,6 +189,15 @@ void SettingsDialog::showEvent(QShowEvent *event) {
     centreOnScreen(this);
 }
 
+Account SettingsDialog::account() const {
+    return {m_eLogin->text(), m_ePass->text()};
+}
+
+void SettingsDialog::setAccount(const Account &account) {
+    m_eLogin->setText(account.user);
+    m_ePass->setText(account.password);
+}
+
 void SettingsDialog::accountEdited() {
-    road.session.account = {eLogin->text(), ePass->text()};
+    m_road.session.account = account();
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+struct Account;
 class Desktop;
 class Downloader;
 class InterfaceLanguage;
@@ -46,20 +47,10 @@ public:
     // Every close does it; with no subtitle language selected the store keeps the code it had.
     void saveSettings();
 
-    // Named as the language files name them.
-    QGroupBox *const gbLanguage;
-    QComboBox *const cLanguage;
-    QGroupBox *const gbSubLanguage;
-    QComboBox *const cSubLanguage;
-    QGroupBox *const gbLogin;
-    QLabel *const lLoginInfo;
-    QLabel *const lLoginLogin;
-    QLabel *const lLoginPass;
-    QLineEdit *const eLogin;
-    QLineEdit *const ePass;
-    QToolButton *const btnUrl;
-    QCheckBox *const cAutoStart;
-    QPushButton *const btnOK;
+    // The account in the fields, which is the session's account.
+    Account account() const;
+    // Puts account into the fields, and so makes it the session's; stored at the next close.
+    void setAccount(const Account &account);
 
 public slots:
     // Escape closes the dialog like the close box, so it stores the settings too.
@@ -72,13 +63,28 @@ protected:
 private:
     void accountEdited();
 
-    Downloader &road;
-    InterfaceLanguage &language;
-    SettingsStore &store;
-    Desktop &desktop;
-    const QString programPath;
+    // Named after the object names, which the language files use.
+    QGroupBox *const m_gbLanguage;
+    QComboBox *const m_cLanguage;
+    QGroupBox *const m_gbSubLanguage;
+    QComboBox *const m_cSubLanguage;
+    QGroupBox *const m_gbLogin;
+    QLabel *const m_lLoginInfo;
+    QLabel *const m_lLoginLogin;
+    QLabel *const m_lLoginPass;
+    QLineEdit *const m_eLogin;
+    QLineEdit *const m_ePass;
+    QToolButton *const m_btnUrl;
+    QCheckBox *const m_cAutoStart;
+    QPushButton *const m_btnOK;
+
+    Downloader &m_road;
+    InterfaceLanguage &m_language;
+    SettingsStore &m_store;
+    Desktop &m_desktop;
+    const QString m_programPath;
     // "LangSubtitle" as loaded; empty when nothing was read.
-    QString storedSubtitleCode;
+    QString m_storedSubtitleCode;
 };
 
 // Places a dialog in the middle of the available area of the screen it is on.

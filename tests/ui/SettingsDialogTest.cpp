@@ -21,6 +21,47 @@
 
 namespace {
 
+template <typename T> T *child(QWidget &window, const char *name) {
+    T *control = window.findChild<T *>(QLatin1String(name));
+    if (!control)
+        qFatal("no control %s", name);
+    return control;
+}
+
+// The settings dialog's controls that the tests work, found by their object names.
+struct SetupControls {
+    explicit SetupControls(QWidget &dialog)
+        : cLanguage(child<QComboBox>(dialog, "cLanguage"))
+        , cSubLanguage(child<QComboBox>(dialog, "cSubLanguage"))
+        , eLogin(child<QLineEdit>(dialog, "eLogin"))
+        , ePass(child<QLineEdit>(dialog, "ePass"))
+        , btnUrl(child<QToolButton>(dialog, "btnUrl"))
+        , cAutoStart(child<QCheckBox>(dialog, "cAutoStart"))
+        , btnOK(child<QPushButton>(dialog, "btnOK")) {}
+    QComboBox *cLanguage;
+    QComboBox *cSubLanguage;
+    QLineEdit *eLogin;
+    QLineEdit *ePass;
+    QToolButton *btnUrl;
+    QCheckBox *cAutoStart;
+    QPushButton *btnOK;
+};
+
+// The same for the log-in dialog.
+struct LoginControls {
+    explicit LoginControls(QWidget &dialog)
+        : elogin(child<QLineEdit>(dialog, "elogin"))
+        , ePass(child<QLineEdit>(dialog, "ePass"))
+        , btnUrl(child<QPushButton>(dialog, "btnUrl"))
+        , OKBtn(child<QPushButton>(dialog, "OKBtn"))
+        , CancelBtn(child<QPushButton>(dialog, "CancelBtn")) {}
+    QLineEdit *elogin;
+    QLineEdit *ePass;
+    QPushButton *btnUrl;
+    QPushButton *OKBtn;
+    QPushButton *CancelBtn;
+};
+
 // One run of the program's settings side, over the folders of a test: the road, the store,
 // the interface language and both dialogs, put together as the program does it.
 struct Run {
@@ -53,6 +94,8 @@ struct Run {
     InterfaceLanguage language;
     SettingsDialog setup;
     LoginDialog login;
+    SetupControls setupUi{setup};
+    LoginControls loginUi{login};
 };
 
 } // namespace
@@ -97,9 +140,9 @@ private slots:
         Run run(folder->path());
         run.start();
 
-        QVERIFY(run.setup.eLogin->text().isEmpty());
-        QVERIFY(run.setup.ePass->text().isEmpty());
-        QVERIFY(run.setup.cAutoStart->isChecked());
+        QVERIFY(run.setupUi.eLogin->text().isEmpty());
+        QVERIFY(run.setupUi.ePass->text().isEmpty());
+        QVERIFY(run.setupUi.cAutoStart->isChecked());
         QCOMPARE(run.language.current(), QStringLiteral("English"));
         QVERIFY(!run.store.exists()); // nothing is stored before the first close
 
@@ -114,9 +157,9 @@ private slots:
         const int system =
             SubtitleLanguages::positionOfTwoLetterCode(SubtitleLanguages::systemLanguage());
         if (SubtitleLanguages::systemLanguage() == QLatin1String("PL"))
-            QCOMPARE(run.setup.cSubLanguage->currentText(), QStringLiteral("Polski"));
-        QCOMPARE(run.setup.cSubLanguage->count(), SubtitleLanguages::count());
-        QCOMPARE(run.setup.cSubLanguage->currentIndex(), system);
+            QCOMPARE(run.setupUi.cSubLanguage->currentText(), QStringLiteral("Polski"));
+        QCOMPARE(run.setupUi.cSubLanguage->count(), SubtitleLanguages::count());
+        QCOMPARE(run.setupUi.cSubLanguage->currentIndex(), system);
         QCOMPARE(run.road.subtitleLanguagePosition(), system);
         run.setup.close();
         QCOMPARE(stored(QStringLiteral("LangSubtitle")).toString(),
@@ -133,9 +176,9 @@ private slots:
         Run run(folder->path());
         run.start();
 
-        QVERIFY(!run.setup.cAutoStart->isChecked());
-        QCOMPARE(run.setup.eLogin->text(), QStringLiteral("someone"));
-        QCOMPARE(run.setup.ePass->text(), QStringLiteral("zażółć 1"));
+        QVERIFY(!run.setupUi.cAutoStart->isChecked());
+        QCOMPARE(run.setupUi.eLogin->text(), QStringLiteral("someone"));
+        QCOMPARE(run.setupUi.ePass->text(), QStringLiteral("zażółć 1"));
         QCOMPARE(run.road.intake.lastDirectory(), QStringLiteral("/films/new"));
         QCOMPARE(run.road.session.account.user, QStringLiteral("someone"));
         QCOMPARE(run.road.session.account.password, QStringLiteral("zażółć 1"));
@@ -162,19 +205,19 @@ private slots:
         run.setup.show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.setup));
 
-        QTest::keyClicks(run.setup.eLogin, QStringLiteral("someone"));
-        QTest::keyClicks(run.setup.ePass, QStringLiteral("new secret"));
+        QTest::keyClicks(run.setupUi.eLogin, QStringLiteral("someone"));
+        QTest::keyClicks(run.setupUi.ePass, QStringLiteral("new secret"));
         // The next log-in of this run uses the typed account already, before any close.
         QCOMPARE(run.road.session.account.user, QStringLiteral("someone"));
         QCOMPARE(run.road.session.account.password, QStringLiteral("new secret"));
-        QVERIFY(run.setup.ePass->displayText() != QStringLiteral("new secret"));
+        QVERIFY(run.setupUi.ePass->displayText() != QStringLiteral("new secret"));
 
         if (how == QLatin1String("ok"))
-            QTest::mouseClick(run.setup.btnOK, Qt::LeftButton);
+            QTest::mouseClick(run.setupUi.btnOK, Qt::LeftButton);
         else if (how == QLatin1String("close"))
             run.setup.close();
         else
-            QTest::keyClick(run.setup.ePass, Qt::Key_Escape);
+            QTest::keyClick(run.setupUi.ePass, Qt::Key_Escape);
 
         QVERIFY(run.setup.isHidden());
         QCOMPARE(stored(QStringLiteral("userLogin")).toString(), QStringLiteral("someone"));
@@ -185,7 +228,7 @@ private slots:
 
         // The dialog lives on: shown again, it holds what was typed.
         run.setup.show();
-        QCOMPARE(run.setup.ePass->text(), QStringLiteral("new secret"));
+        QCOMPARE(run.setupUi.ePass->text(), QStringLiteral("new secret"));
     }
 
     void hidingIsNotClosing() {
@@ -195,8 +238,8 @@ private slots:
         run.start();
         run.setup.show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.setup));
-        run.setup.ePass->selectAll();
-        QTest::keyClicks(run.setup.ePass, QStringLiteral("typed"));
+        run.setupUi.ePass->selectAll();
+        QTest::keyClicks(run.setupUi.ePass, QStringLiteral("typed"));
 
         run.setup.setVisible(false); // the main window's settings button
         QVERIFY(run.setup.isHidden());
@@ -207,7 +250,7 @@ private slots:
         // The next run reads the old password back.
         Run next(folder->path());
         next.start();
-        QCOMPARE(next.setup.ePass->text(), QStringLiteral("old"));
+        QCOMPARE(next.setupUi.ePass->text(), QStringLiteral("old"));
     }
 
     void subtitleLanguagePreselectedFollowedAndStored_data() {
@@ -229,14 +272,14 @@ private slots:
         Run run(folder->path());
         run.start();
 
-        QCOMPARE(run.setup.cSubLanguage->currentIndex(), preselected);
+        QCOMPARE(run.setupUi.cSubLanguage->currentIndex(), preselected);
         QCOMPARE(run.road.subtitleLanguagePosition(), preselected);
         run.setup.close();
         QCOMPARE(stored(QStringLiteral("LangSubtitle")).toString(), storedAfterClose);
 
         // A choice in the list is what the next search asks for, and what the close stores.
-        run.setup.cSubLanguage->setCurrentIndex(
-            run.setup.cSubLanguage->findText(QStringLiteral("Portuguese-BR")));
+        run.setupUi.cSubLanguage->setCurrentIndex(
+            run.setupUi.cSubLanguage->findText(QStringLiteral("Portuguese-BR")));
         QCOMPARE(SubtitleLanguages::threeLetterCode(run.road.subtitleLanguagePosition()),
                  QStringLiteral("pob"));
         run.setup.close();
@@ -244,7 +287,7 @@ private slots:
 
         Run next(folder->path());
         next.start();
-        QCOMPARE(next.setup.cSubLanguage->currentText(), QStringLiteral("Portuguese-BR"));
+        QCOMPARE(next.setupUi.cSubLanguage->currentText(), QStringLiteral("Portuguese-BR"));
     }
 
     void autostartFollowsTheCheckBox() {
@@ -261,14 +304,14 @@ private slots:
 
         run.setup.show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.setup));
-        QTest::mouseClick(run.setup.cAutoStart, Qt::LeftButton);
-        QVERIFY(run.setup.cAutoStart->isChecked());
+        QTest::mouseClick(run.setupUi.cAutoStart, Qt::LeftButton);
+        QVERIFY(run.setupUi.cAutoStart->isChecked());
         QVERIFY(QFile::exists(autostartEntry())); // at once, before any close
         QCOMPARE(stored(QStringLiteral("winstart")).toInt(), 0);
 
-        QTest::mouseClick(run.setup.cAutoStart, Qt::LeftButton);
+        QTest::mouseClick(run.setupUi.cAutoStart, Qt::LeftButton);
         QVERIFY(!QFile::exists(autostartEntry()));
-        QTest::mouseClick(run.setup.cAutoStart, Qt::LeftButton);
+        QTest::mouseClick(run.setupUi.cAutoStart, Qt::LeftButton);
         run.setup.close();
         QCOMPARE(stored(QStringLiteral("winstart")).toInt(), 1);
         QVERIFY(QFile::exists(autostartEntry()));
@@ -281,19 +324,20 @@ private slots:
         storeEarlierRun({true, {}, {}, {}, QStringLiteral("pl"), {}}, QStringLiteral("Polski"));
         Run run(folder->path());
         run.start();
-        QCOMPARE(run.setup.cLanguage->currentText(), QStringLiteral("Polski"));
-        QCOMPARE(run.setup.btnOK->text(), QStringLiteral("Dobrze"));
+        QCOMPARE(run.setupUi.cLanguage->currentText(), QStringLiteral("Polski"));
+        QCOMPARE(run.setupUi.btnOK->text(), QStringLiteral("Dobrze"));
         QCOMPARE(run.setup.windowTitle(), QStringLiteral("Ustawienia"));
 
         run.setup.show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.setup));
-        const int english = run.setup.cLanguage->findText(QStringLiteral("English"));
+        const int english = run.setupUi.cLanguage->findText(QStringLiteral("English"));
         QVERIFY(english >= 0);
-        run.setup.cLanguage->setFocus();
-        QTest::keyClick(run.setup.cLanguage,
-                        english < run.setup.cLanguage->currentIndex() ? Qt::Key_Up : Qt::Key_Down);
-        QCOMPARE(run.setup.cLanguage->currentText(), QStringLiteral("English"));
-        QCOMPARE(run.setup.btnOK->text(), QStringLiteral("OK"));
+        run.setupUi.cLanguage->setFocus();
+        QTest::keyClick(run.setupUi.cLanguage, english < run.setupUi.cLanguage->currentIndex()
+                                                   ? Qt::Key_Up
+                                                   : Qt::Key_Down);
+        QCOMPARE(run.setupUi.cLanguage->currentText(), QStringLiteral("English"));
+        QCOMPARE(run.setupUi.btnOK->text(), QStringLiteral("OK"));
         QCOMPARE(run.setup.windowTitle(), QStringLiteral("Settings"));
         QCOMPARE(stored(QStringLiteral("Lang")).toString(), QStringLiteral("English"));
     }
@@ -307,15 +351,15 @@ private slots:
             QVERIFY(!run.store.exists());
             run.setup.show();
             QVERIFY(QTest::qWaitForWindowExposed(&run.setup));
-            run.setup.cLanguage->setFocus();
-            QTest::keyClick(run.setup.cLanguage, Qt::Key_Down); // English -> Polski
-            QCOMPARE(run.setup.cLanguage->currentText(), QStringLiteral("Polski"));
-            QTest::mouseClick(run.setup.btnOK, Qt::LeftButton);
+            run.setupUi.cLanguage->setFocus();
+            QTest::keyClick(run.setupUi.cLanguage, Qt::Key_Down); // English -> Polski
+            QCOMPARE(run.setupUi.cLanguage->currentText(), QStringLiteral("Polski"));
+            QTest::mouseClick(run.setupUi.btnOK, Qt::LeftButton);
         }
         Run next(folder->path());
         next.start();
         QCOMPARE(next.language.current(), QStringLiteral("Polski"));
-        QCOMPARE(next.setup.btnOK->text(), QStringLiteral("Dobrze"));
+        QCOMPARE(next.setupUi.btnOK->text(), QStringLiteral("Dobrze"));
     }
 
     void loginDialogPutsTheAccountIntoTheSettings_data() {
@@ -347,15 +391,15 @@ private slots:
 
         run.login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.login));
-        QTest::keyClicks(run.login.elogin, QStringLiteral("other"));
-        QVERIFY(run.login.ePass->text().isEmpty());
-        QCOMPARE(run.login.ePass->echoMode(), QLineEdit::Password);
-        QTest::mouseClick(ok ? run.login.OKBtn : run.login.CancelBtn, Qt::LeftButton);
+        QTest::keyClicks(run.loginUi.elogin, QStringLiteral("other"));
+        QVERIFY(run.loginUi.ePass->text().isEmpty());
+        QCOMPARE(run.loginUi.ePass->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(ok ? run.loginUi.OKBtn : run.loginUi.CancelBtn, Qt::LeftButton);
 
         QVERIFY(run.login.isHidden());
         QCOMPARE(run.login.result(), result);
-        QCOMPARE(run.setup.eLogin->text(), user);
-        QCOMPARE(run.setup.ePass->text(), password);
+        QCOMPARE(run.setupUi.eLogin->text(), user);
+        QCOMPARE(run.setupUi.ePass->text(), password);
         QCOMPARE(run.road.session.account.user, user);
         QCOMPARE(run.road.session.account.password, password);
         // Stored only when the settings dialog closes.
@@ -370,14 +414,14 @@ private slots:
         run.start();
         run.login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.login));
-        QTest::keyClicks(run.login.ePass, QStringLiteral("pw"));
-        QTest::keyClick(run.login.ePass, Qt::Key_Return); // the default button is OK
+        QTest::keyClicks(run.loginUi.ePass, QStringLiteral("pw"));
+        QTest::keyClick(run.loginUi.ePass, Qt::Key_Return); // the default button is OK
         QCOMPARE(run.login.result(), int(QDialog::Accepted));
         QCOMPARE(run.road.session.account.password, QStringLiteral("pw"));
 
         run.login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.login));
-        QTest::keyClick(run.login.ePass, Qt::Key_Escape);
+        QTest::keyClick(run.loginUi.ePass, Qt::Key_Escape);
         QCOMPARE(run.login.result(), int(QDialog::Rejected));
     }
 
@@ -395,8 +439,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         run.desktop.clear();
 
-        QTest::mouseClick(fromLogin ? static_cast<QAbstractButton *>(run.login.btnUrl)
-                                    : run.setup.btnUrl,
+        QTest::mouseClick(fromLogin ? static_cast<QAbstractButton *>(run.loginUi.btnUrl)
+                                    : run.setupUi.btnUrl,
                           Qt::LeftButton);
 
         const QString site = run.road.probe.answer().siteAddress;
