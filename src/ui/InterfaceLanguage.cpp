@@ -72,51 +72,51 @@ void translate(QObject *component, const QString &prefix, const LanguageFile &fi
 
 InterfaceLanguage::InterfaceLanguage(QString languageFolder, MessageTable &table,
                                      SettingsStore &store)
-    : folder(std::move(languageFolder))
-    , messages(table)
-    , settings(store)
-    , movieDialogFilter(QStringLiteral("Movies|") + MoviePatterns +
-                        QStringLiteral("|All files|*.*"))
-    , subtitleDialogFilter(QStringLiteral("Subtitle|") + SubtitlePatterns +
-                           QStringLiteral("|All files|*.*")) {}
+    : m_folder(std::move(languageFolder))
+    , m_messages(table)
+    , m_settings(store)
+    , m_movieDialogFilter(QStringLiteral("Movies|") + MoviePatterns +
+                          QStringLiteral("|All files|*.*"))
+    , m_subtitleDialogFilter(QStringLiteral("Subtitle|") + SubtitlePatterns +
+                             QStringLiteral("|All files|*.*")) {}
 
 void InterfaceLanguage::addWindow(const QString &prefix, QWidget *window) {
-    windows.append({prefix, window});
+    m_windows.append({prefix, window});
 }
 
 void InterfaceLanguage::applyLanguage(const QString &requested) {
     QString name = requested;
     if (name == QLatin1String(Start)) {
-        if (currentName.isEmpty())
-            currentName = QStringLiteral("English");
+        if (m_currentName.isEmpty())
+            m_currentName = QStringLiteral("English");
         fillLanguageList();
-        name = currentName;
+        name = m_currentName;
     }
-    const LanguageFile file(folder, name);
-    applyMessages(messages, file);
+    const LanguageFile file(m_folder, name);
+    applyMessages(m_messages, file);
     relabelFilters(file);
-    currentName = name;
-    settings.storeLanguage(name);
-    for (const auto &[prefix, window] : windows)
+    m_currentName = name;
+    m_settings.storeLanguage(name);
+    for (const auto &[prefix, window] : m_windows)
         if (window)
             translateWindow(window, prefix, file);
     setTitles();
-    if (appliedAction)
-        appliedAction();
+    if (m_appliedAction)
+        m_appliedAction();
 }
 
 void InterfaceLanguage::fillLanguageList() {
-    if (!languageList)
+    if (!m_languageList)
         return;
-    int selected = languageList->currentIndex();
-    for (const QString &name : LanguageFile::names(folder)) {
-        languageList->addItem(name);
+    int selected = m_languageList->currentIndex();
+    for (const QString &name : LanguageFile::names(m_folder)) {
+        m_languageList->addItem(name);
         // Exact comparison: "english" is another name than "English".
-        if (name == currentName)
-            selected = languageList->count() - 1;
+        if (name == m_currentName)
+            selected = m_languageList->count() - 1;
     }
     // A list selects its first entry by itself; without a match it must show none.
-    languageList->setCurrentIndex(selected);
+    m_languageList->setCurrentIndex(selected);
 }
 
 void InterfaceLanguage::relabelFilters(const LanguageFile &file) {
@@ -126,23 +126,25 @@ void InterfaceLanguage::relabelFilters(const LanguageFile &file) {
     };
     // The replacements work on the filters as they read now, so a label that an earlier
     // language replaced stays.
-    movieDialogFilter.replace(QLatin1String("Movies"), label("Video", "Movies"));
-    movieDialogFilter.replace(QLatin1String("All files"), label("all", "All files"));
-    subtitleDialogFilter.replace(QLatin1String("Subtitle"), label("Subtitle", "Subtitle"));
-    subtitleDialogFilter.replace(QLatin1String("All files"), label("all", "All files"));
+    m_movieDialogFilter.replace(QLatin1String("Movies"), label("Video", "Movies"));
+    m_movieDialogFilter.replace(QLatin1String("All files"), label("all", "All files"));
+    m_subtitleDialogFilter.replace(QLatin1String("Subtitle"), label("Subtitle", "Subtitle"));
+    m_subtitleDialogFilter.replace(QLatin1String("All files"), label("all", "All files"));
 }
 
 void InterfaceLanguage::setTitles() {
-    if (closeAction)
-        closeAction->setText(withPlainLineBreaks(messages.Message(MessageKey::Close)));
-    if (popupWindow)
-        popupWindow->setWindowTitle(QStringLiteral("Tessmark: ") +
-                                    withPlainLineBreaks(messages.Message(MessageKey::PopupTitle)));
-    if (settingsWindow)
-        settingsWindow->setWindowTitle(
-            withPlainLineBreaks(messages.Message(MessageKey::SettingsTitle)));
-    if (loginWindow)
-        loginWindow->setWindowTitle(withPlainLineBreaks(messages.Message(MessageKey::LoginTitle)));
+    if (m_closeAction)
+        m_closeAction->setText(withPlainLineBreaks(m_messages.Message(MessageKey::Close)));
+    if (m_popupWindow)
+        m_popupWindow->setWindowTitle(
+            QStringLiteral("Tessmark: ") +
+            withPlainLineBreaks(m_messages.Message(MessageKey::PopupTitle)));
+    if (m_settingsWindow)
+        m_settingsWindow->setWindowTitle(
+            withPlainLineBreaks(m_messages.Message(MessageKey::SettingsTitle)));
+    if (m_loginWindow)
+        m_loginWindow->setWindowTitle(
+            withPlainLineBreaks(m_messages.Message(MessageKey::LoginTitle)));
 }
 
 void InterfaceLanguage::translateWindow(QWidget *window, const QString &prefix,

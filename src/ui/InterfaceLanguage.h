@@ -29,25 +29,25 @@ public:
     // "Setup", "Notifi", "IMDB", "Login").
     void addWindow(const QString &prefix, QWidget *window);
     // The list of languages that the settings dialog offers.
-    void setLanguageList(QComboBox *list) { languageList = list; }
+    void setLanguageList(QComboBox *list) { m_languageList = list; }
     // Texts taken from the messages after every application.
-    void setCloseAction(QAction *MClose) { closeAction = MClose; }
-    void setPopupWindow(QWidget *popup) { popupWindow = popup; }
-    void setSettingsWindow(QWidget *dialog) { settingsWindow = dialog; }
-    void setLoginWindow(QWidget *login) { loginWindow = login; }
+    void setCloseAction(QAction *action) { m_closeAction = action; }
+    void setPopupWindow(QWidget *popup) { m_popupWindow = popup; }
+    void setSettingsWindow(QWidget *dialog) { m_settingsWindow = dialog; }
+    void setLoginWindow(QWidget *login) { m_loginWindow = login; }
     // Runs after every application, when the windows carry the file's texts: a window puts
     // back what the file's captions replaced (the details of the selected movie, say).
-    void setAppliedAction(std::function<void()> action) { appliedAction = std::move(action); }
+    void setAppliedAction(std::function<void()> action) { m_appliedAction = std::move(action); }
 
     void applyLanguage(const QString &name);
 
     // The current language name; set before the first application from the stored "Lang".
-    const QString &current() const { return currentName; }
-    void setCurrent(const QString &name) { currentName = name; }
+    const QString &current() const { return m_currentName; }
+    void setCurrent(const QString &name) { m_currentName = name; }
 
     // The filters of the main window's two file dialogs, relabelled by every application.
-    const QString &movieFilter() const { return movieDialogFilter; }
-    const QString &subtitleFilter() const { return subtitleDialogFilter; }
+    const QString &movieFilter() const { return m_movieDialogFilter; }
+    const QString &subtitleFilter() const { return m_subtitleDialogFilter; }
 
     // Gives the named controls of window their captions and hints from file's sections for
     // prefix: buttons "_Button", labels "_Label", check boxes "_CheckBox", group boxes
@@ -60,17 +60,17 @@ private:
     void relabelFilters(const LanguageFile &file);
     void setTitles();
 
-    QString folder;
-    MessageTable &messages;
-    SettingsStore &settings;
-    QString currentName;
-    QList<std::pair<QString, QPointer<QWidget>>> windows;
-    QPointer<QComboBox> languageList;
-    QPointer<QAction> closeAction;
-    QPointer<QWidget> popupWindow;
-    QPointer<QWidget> settingsWindow;
-    QPointer<QWidget> loginWindow;
-    std::function<void()> appliedAction;
-    QString movieDialogFilter;
-    QString subtitleDialogFilter;
+    QString m_folder;
+    MessageTable &m_messages;
+    SettingsStore &m_settings;
+    QString m_currentName;
+    QList<std::pair<QString, QPointer<QWidget>>> m_windows;
+    QPointer<QComboBox> m_languageList;
+    QPointer<QAction> m_closeAction;
+    QPointer<QWidget> m_popupWindow;
+    QPointer<QWidget> m_settingsWindow;
+    QPointer<QWidget> m_loginWindow;
+    std::function<void()> m_appliedAction;
+    QString m_movieDialogFilter;
+    QString m_subtitleDialogFilter;
 };

@@ -43,66 +43,66 @@ QSize ImageButton::sizeHint() const {
 }
 
 void ImageButton::setGlyphUp(const QPixmap &picture) {
-    upPicture = picture;
+    m_upPicture = picture;
     update();
 }
 
 void ImageButton::setGlyphOver(const QPixmap &picture) {
-    overPicture = picture;
+    m_overPicture = picture;
     update();
 }
 
 void ImageButton::setGlyphDown(const QPixmap &picture) {
-    downPicture = picture;
+    m_downPicture = picture;
     update();
 }
 
 void ImageButton::setGlyphDisable(const QPixmap &picture) {
-    disabledPicture = picture;
+    m_disabledPicture = picture;
     update();
 }
 
 void ImageButton::setGlyphState(GlyphState glyph) {
-    shownGlyph = glyph;
+    m_shownGlyph = glyph;
     refresh();
 }
 
 void ImageButton::setButtonStyle(ButtonStyle style) {
-    styleKind = style;
-    if (!isSpeedStyle() && sticky) {
-        sticky = false;
-        state = bsUp;
+    m_styleKind = style;
+    if (!isSpeedStyle() && m_sticky) {
+        m_sticky = false;
+        m_state = bsUp;
     }
     refresh();
 }
 
 void ImageButton::setBorder(bool on) {
-    hasBorder = on;
+    m_hasBorder = on;
     update();
 }
 
 void ImageButton::setStickyDown(bool down) {
     down = down && isSpeedStyle();
-    if (down == sticky)
+    if (down == m_sticky)
         return;
-    sticky = down;
-    state = sticky ? bsExclusive : bsUp;
-    if (shownGlyph == gsOver)
-        shownGlyph = gsUp;
+    m_sticky = down;
+    m_state = m_sticky ? bsExclusive : bsUp;
+    if (m_shownGlyph == gsOver)
+        m_shownGlyph = gsUp;
     refresh();
 }
 
 void ImageButton::setTransparent(bool on) {
-    isTransparent = on;
+    m_isTransparent = on;
     update();
 }
 
 void ImageButton::setDropDownMenu(QMenu *dropDown) {
-    if (menu == dropDown)
+    if (m_menu == dropDown)
         return;
     menuClosed();
     forgetMenu();
-    menu = dropDown;
+    m_menu = dropDown;
     if (dropDown) {
         dropDown->installEventFilter(this);
         connect(dropDown, &QMenu::aboutToHide, this, &ImageButton::menuClosed);
@@ -115,62 +115,62 @@ void ImageButton::setDropDownMenu(QMenu *dropDown) {
 }
 
 void ImageButton::setMarkDropDown(bool on) {
-    marksMenu = on;
+    m_marksMenu = on;
     update();
 }
 
 void ImageButton::setMargin(int value) {
-    pictureMargin = value;
+    m_pictureMargin = value;
     update();
 }
 
 void ImageButton::setTextPosition(TextPosition position) {
-    captionSide = position;
+    m_captionSide = position;
     update();
 }
 
 void ImageButton::setTextAlignment(Qt::Alignment alignment) {
-    captionAlign = alignment;
+    m_captionAlign = alignment;
     update();
 }
 
 void ImageButton::setTextLeftMargin(int value) {
-    captionLeft = value;
+    m_captionLeft = value;
     update();
 }
 
 void ImageButton::setTextTopMargin(int value) {
-    captionTop = value;
+    m_captionTop = value;
     update();
 }
 
 void ImageButton::setTextOver(TextOverOptions options) {
-    overOptions = options;
+    m_overOptions = options;
     refresh();
 }
 
 void ImageButton::setTextOverColor(const QColor &colour) {
-    overColor = colour;
+    m_overColor = colour;
     update();
 }
 
 void ImageButton::setTextDownColor(const QColor &colour) {
-    downColor = colour;
+    m_downColor = colour;
     update();
 }
 
 void ImageButton::setTextDisabledColor(const QColor &colour) {
-    disabledColor = colour;
+    m_disabledColor = colour;
     update();
 }
 
 void ImageButton::setTextState(TextState caption) {
-    captionState = caption;
+    m_captionState = caption;
     refresh();
 }
 
 void ImageButton::setShadow(bool on) {
-    hasShadow = on;
+    m_hasShadow = on;
     update();
 }
 
@@ -179,83 +179,83 @@ void ImageButton::setShadow(bool on) {
 // every other picture follows the button state.
 void ImageButton::refresh() {
     if (!isEnabled()) {
-        state = bsDisabled;
-        if (shownGlyph != gsNone)
-            shownGlyph = gsDisabled;
-        dragging = false;
+        m_state = bsDisabled;
+        if (m_shownGlyph != gsNone)
+            m_shownGlyph = gsDisabled;
+        m_dragging = false;
     } else {
-        if (state == bsDisabled)
-            state = sticky ? bsExclusive : bsUp;
-        if (sticky)
-            state = bsDown;
+        if (m_state == bsDisabled)
+            m_state = m_sticky ? bsExclusive : bsUp;
+        if (m_sticky)
+            m_state = bsDown;
     }
-    if (shownGlyph != gsOver && shownGlyph != gsNone)
-        shownGlyph = glyphFor(state == bsDisabled, state == bsDown);
-    if (overOptions && captionState != tsOver)
-        captionState = captionFor(state == bsDisabled, state == bsDown);
+    if (m_shownGlyph != gsOver && m_shownGlyph != gsNone)
+        m_shownGlyph = glyphFor(m_state == bsDisabled, m_state == bsDown);
+    if (m_overOptions && m_captionState != tsOver)
+        m_captionState = captionFor(m_state == bsDisabled, m_state == bsDown);
     update();
 }
 
 // The pointer is over the button: the over picture (when there is one and the button is not
 // held down by stickyDown) and the over caption.
 void ImageButton::showHoverLook() {
-    if (!overPicture.isNull() && shownGlyph != gsNone && !sticky)
-        shownGlyph = gsOver;
-    if (overOptions)
-        captionState = tsOver;
+    if (!m_overPicture.isNull() && m_shownGlyph != gsNone && !m_sticky)
+        m_shownGlyph = gsOver;
+    if (m_overOptions)
+        m_captionState = tsOver;
 }
 
 // A left press (enabled, no menu open, not held already).
 void ImageButton::press() {
-    if (!isEnabled() || menuOpen || dragging)
+    if (!isEnabled() || m_menuOpen || m_dragging)
         return;
-    pressOpenedMenu = false;
-    if (!sticky) {
-        state = bsDown;
-        if (shownGlyph != gsNone)
-            shownGlyph = gsDown;
-        captionState = tsDown;
+    m_pressOpenedMenu = false;
+    if (!m_sticky) {
+        m_state = bsDown;
+        if (m_shownGlyph != gsNone)
+            m_shownGlyph = gsDown;
+        m_captionState = tsDown;
     }
-    dragging = true;
+    m_dragging = true;
     refresh();
-    if (QMenu *dropDown = menu)
+    if (QMenu *dropDown = m_menu)
         openMenu(dropDown);
 }
 
 void ImageButton::openMenu(QMenu *dropDown) {
     QPoint at;
-    if (menuSide == dmpRight) {
+    if (m_menuSide == dmpRight) {
         at = mapToGlobal(QPoint(width(), 0));
-    } else if (menuAlign & Qt::AlignRight) {
+    } else if (m_menuAlign & Qt::AlignRight) {
         at = mapToGlobal(QPoint(width(), height())) - QPoint(dropDown->sizeHint().width(), 0);
-    } else if (menuAlign & Qt::AlignHCenter) {
+    } else if (m_menuAlign & Qt::AlignHCenter) {
         at = mapToGlobal(QPoint(width() / 2, height())) -
              QPoint(dropDown->sizeHint().width() / 2, 0);
     } else {
         at = mapToGlobal(QPoint(0, height()));
     }
-    menuOpen = true;
-    pressOpenedMenu = true;
+    m_menuOpen = true;
+    m_pressOpenedMenu = true;
     dropDown->popup(at);
     // A menu that did not show (for instance one without items) never reports closing.
-    if (menu.isNull() || !dropDown->isVisible())
+    if (m_menu.isNull() || !dropDown->isVisible())
         menuClosed();
 }
 
 // The menu closed (an item was chosen, Escape, a press elsewhere or on this button): the press
 // that opened it ends as a release outside the button, which gives no click.
 void ImageButton::menuClosed() {
-    if (!menuOpen)
+    if (!m_menuOpen)
         return;
-    menuOpen = false;
-    dragging = false;
-    mouseInside = false;
-    state = sticky ? bsExclusive : bsUp;
+    m_menuOpen = false;
+    m_dragging = false;
+    m_mouseInside = false;
+    m_state = m_sticky ? bsExclusive : bsUp;
     refresh();
 }
 
 void ImageButton::forgetMenu() {
-    QMenu *dropDown = menu;
+    QMenu *dropDown = m_menu;
     if (!dropDown)
         return;
     dropDown->removeEventFilter(this);
@@ -263,10 +263,10 @@ void ImageButton::forgetMenu() {
 }
 
 void ImageButton::applyModalResult() {
-    if (result == 0)
+    if (m_result == 0)
         return;
     if (auto *dialog = qobject_cast<QDialog *>(window()))
-        dialog->done(result);
+        dialog->done(m_result);
 }
 
 // A press outside an open popup closes it, and Qt then hands that press on to the widget under
@@ -276,15 +276,15 @@ void ImageButton::applyModalResult() {
 bool ImageButton::eventFilter(QObject *watched, QEvent *event) {
     const bool isPress =
         event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    QMenu *dropDown = isPress && menuOpen ? menu.data() : nullptr;
+    QMenu *dropDown = isPress && m_menuOpen ? m_menu.data() : nullptr;
     if (dropDown && watched == dropDown) {
         const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         if (!dropDown->rect().contains(dropDown->mapFromGlobal(global)) &&
             rect().contains(mapFromGlobal(global))) {
             dropDown->setAttribute(Qt::WA_NoMouseReplay);
-            dropPressOverButton = true;
+            m_dropPressOverButton = true;
             QMetaObject::invokeMethod(
-                this, [this] { dropPressOverButton = false; }, Qt::QueuedConnection);
+                this, [this] { m_dropPressOverButton = false; }, Qt::QueuedConnection);
         }
     }
     return QAbstractButton::eventFilter(watched, event);
@@ -295,49 +295,49 @@ void ImageButton::mousePressEvent(QMouseEvent *event) {
         event->ignore();
         return;
     }
-    if (dropPressOverButton) {
-        dropPressOverButton = false;
+    if (m_dropPressOverButton) {
+        m_dropPressOverButton = false;
         return;
     }
     press();
 }
 
 void ImageButton::mouseMoveEvent(QMouseEvent *event) {
-    if (!dragging) {
+    if (!m_dragging) {
         event->ignore();
         return;
     }
     const bool over = rect().contains(event->position().toPoint());
-    const ButtonState next = over ? (sticky ? bsExclusive : bsDown) : bsUp;
-    if (next != state) {
-        state = next;
+    const ButtonState next = over ? (m_sticky ? bsExclusive : bsDown) : bsUp;
+    if (next != m_state) {
+        m_state = next;
         refresh();
     }
 }
 
 void ImageButton::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton || !dragging) {
+    if (event->button() != Qt::LeftButton || !m_dragging) {
         event->ignore();
         return;
     }
-    dragging = false;
+    m_dragging = false;
     const bool over = rect().contains(event->position().toPoint());
     if (over) {
         if (isSpeedStyle())
-            sticky = !sticky;
-        state = sticky ? bsExclusive : bsUp;
-        if (shownGlyph != gsNone)
-            shownGlyph = gsUp;
-        captionState = tsUp;
+            m_sticky = !m_sticky;
+        m_state = m_sticky ? bsExclusive : bsUp;
+        if (m_shownGlyph != gsNone)
+            m_shownGlyph = gsUp;
+        m_captionState = tsUp;
         // Still under the pointer: the over look rather than the up one.
-        if (mouseInside)
+        if (m_mouseInside)
             showHoverLook();
     } else {
-        mouseInside = false;
-        state = sticky ? bsExclusive : bsUp;
+        m_mouseInside = false;
+        m_state = m_sticky ? bsExclusive : bsUp;
     }
     refresh();
-    if (over && !pressOpenedMenu)
+    if (over && !m_pressOpenedMenu)
         emit clicked();
 }
 
@@ -347,14 +347,14 @@ void ImageButton::mouseDoubleClickEvent(QMouseEvent *event) {
         event->ignore();
         return;
     }
-    if (menuOpen)
+    if (m_menuOpen)
         return;
-    if (dropPressOverButton) {
-        dropPressOverButton = false;
+    if (m_dropPressOverButton) {
+        m_dropPressOverButton = false;
         return;
     }
     press();
-    if (sticky && !menuOpen)
+    if (m_sticky && !m_menuOpen)
         emit doubleClicked();
 }
 
@@ -364,9 +364,9 @@ void ImageButton::enterEvent(QEnterEvent *event) {
         return;
     if (QWidget *grabber = QWidget::mouseGrabber(); grabber && grabber != this)
         return;
-    mouseInside = true;
+    m_mouseInside = true;
     // Coming back over the button while it is held keeps the pressed look.
-    if (!dragging)
+    if (!m_dragging)
         showHoverLook();
     refresh();
     emit mouseEntered();
@@ -374,12 +374,12 @@ void ImageButton::enterEvent(QEnterEvent *event) {
 
 void ImageButton::leaveEvent(QEvent *event) {
     QAbstractButton::leaveEvent(event);
-    if (!mouseInside || !isEnabled() || dragging)
+    if (!m_mouseInside || !isEnabled() || m_dragging)
         return;
-    mouseInside = false;
-    if (!overPicture.isNull() && shownGlyph != gsNone)
-        shownGlyph = gsUp;
-    captionState = tsUp;
+    m_mouseInside = false;
+    if (!m_overPicture.isNull() && m_shownGlyph != gsNone)
+        m_shownGlyph = gsUp;
+    m_captionState = tsUp;
     refresh();
     emit mouseLeft();
 }
@@ -390,47 +390,47 @@ void ImageButton::changeEvent(QEvent *event) {
         // A disabled button follows the pointer no more; it shows the over look again only
         // after the pointer comes back.
         if (!isEnabled())
-            mouseInside = false;
+            m_mouseInside = false;
         refresh();
     }
 }
 
 const QPixmap &ImageButton::shownPicture() const {
-    const QPixmap *picture = &upPicture;
-    switch (shownGlyph) {
+    const QPixmap *picture = &m_upPicture;
+    switch (m_shownGlyph) {
     case gsDisabled:
-        picture = &disabledPicture;
+        picture = &m_disabledPicture;
         break;
     case gsDown:
-        picture = &downPicture;
+        picture = &m_downPicture;
         break;
     case gsOver:
-        picture = &overPicture;
+        picture = &m_overPicture;
         break;
     case gsUp:
     case gsNone:
         break;
     }
-    return picture->isNull() ? upPicture : *picture;
+    return picture->isNull() ? m_upPicture : *picture;
 }
 
 void ImageButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const QBrush background = palette().brush(backgroundRole());
-    if (!isTransparent)
+    if (!m_isTransparent)
         painter.fillRect(rect(), background);
 
-    const bool edge = (hasBorder && (styleKind == btSpeed || styleKind == btNormal)) ||
-                      (isFlatStyle() && state != bsDisabled && (mouseInside || sticky));
+    const bool edge = (m_hasBorder && (m_styleKind == btSpeed || m_styleKind == btNormal)) ||
+                      (isFlatStyle() && m_state != bsDisabled && (m_mouseInside || m_sticky));
     if (edge)
-        qDrawShadePanel(&painter, rect(), palette(), state == bsDown || state == bsExclusive, 1,
-                        isTransparent ? nullptr : &background);
+        qDrawShadePanel(&painter, rect(), palette(), m_state == bsDown || m_state == bsExclusive, 1,
+                        m_isTransparent ? nullptr : &background);
 
-    const bool showsPicture = shownGlyph != gsNone;
+    const bool showsPicture = m_shownGlyph != gsNone;
     const QPixmap &picture = shownPicture();
     const QSize pictureSize =
         showsPicture && !picture.isNull() ? picture.deviceIndependentSize().toSize() : QSize(0, 0);
-    const bool drawsCaption = captionSide != tpNone && !text().isEmpty();
+    const bool drawsCaption = m_captionSide != tpNone && !text().isEmpty();
     const QSize captionSize =
         drawsCaption ? fontMetrics().size(Qt::TextShowMnemonic, text()) : QSize(0, 0);
 
@@ -442,7 +442,7 @@ void ImageButton::paintEvent(QPaintEvent *) {
     QRect captionArea = rect();
     const int blockWidth = captionSize.width() + CaptionSpacing + pictureSize.width();
     const int blockHeight = captionSize.height() + CaptionSpacing + pictureSize.height();
-    switch (captionSide) {
+    switch (m_captionSide) {
     case tpNone:
     case tpOnGlyph:
         break;
@@ -463,16 +463,16 @@ void ImageButton::paintEvent(QPaintEvent *) {
         captionArea.setTop(at.y() + pictureSize.height() + CaptionSpacing);
         break;
     }
-    if ((state == bsDown || sticky) && hasBorder)
+    if ((m_state == bsDown || m_sticky) && m_hasBorder)
         at += QPoint(1, 1);
-    if (pictureMargin >= 0)
-        at.rx() += pictureMargin;
+    if (m_pictureMargin >= 0)
+        at.rx() += m_pictureMargin;
     if (!pictureSize.isEmpty())
         painter.drawPixmap(at, picture);
 
     // The drop-down mark: a downward triangle of 7, 5, 3 and 1 pixels at the picture's right
     // edge and mid-height (near the button's right edge when no picture is shown).
-    if (!menu.isNull() && marksMenu) {
+    if (!m_menu.isNull() && m_marksMenu) {
         const QPoint arrow = showsPicture ? QPoint(qMin(at.x() + pictureSize.width(), w - 7),
                                                    at.y() + pictureSize.height() / 2 - 2)
                                           : QPoint(w - 10, h / 2 - 2);
@@ -487,11 +487,11 @@ void ImageButton::paintEvent(QPaintEvent *) {
 
 void ImageButton::paintCaption(QPainter &painter, const QRect &area) {
     QFont captionFont = font();
-    if (overOptions.testFlag(toUnderline) && captionState == tsOver)
+    if (m_overOptions.testFlag(toUnderline) && m_captionState == tsOver)
         captionFont.setUnderline(true);
     painter.setFont(captionFont);
 
-    Qt::Alignment horizontal = captionAlign & Qt::AlignHorizontal_Mask;
+    Qt::Alignment horizontal = m_captionAlign & Qt::AlignHorizontal_Mask;
     if (!horizontal)
         horizontal = Qt::AlignHCenter;
     const int flags = static_cast<int>(Qt::TextShowMnemonic | (horizontal | Qt::AlignTop).toInt());
@@ -499,31 +499,31 @@ void ImageButton::paintCaption(QPainter &painter, const QRect &area) {
     // of more than one line.
     const int height = QFontMetrics(captionFont).size(Qt::TextShowMnemonic, text()).height();
     QRect box(area.left(), area.top() + (area.height() - height) / 2, area.width(), height);
-    if (captionLeft >= 0)
-        box.translate(captionLeft, 0);
-    if (captionTop >= 0)
-        box.translate(0, captionTop);
+    if (m_captionLeft >= 0)
+        box.translate(m_captionLeft, 0);
+    if (m_captionTop >= 0)
+        box.translate(0, m_captionTop);
 
     const auto draw = [&](const QRect &where, const QColor &colour) {
         painter.setPen(colour);
         painter.drawText(where, flags, text());
     };
-    if (!isEnabled() && !overOptions.testFlag(toColor)) {
+    if (!isEnabled() && !m_overOptions.testFlag(toColor)) {
         // Embossed: the highlight 1 pixel lower right, under the shadow colour.
         draw(box.translated(1, 1), palette().color(QPalette::Active, QPalette::Light));
         draw(box, palette().color(QPalette::Active, QPalette::Dark));
         return;
     }
     QColor colour = palette().color(QPalette::Active, foregroundRole());
-    if (overOptions.testFlag(toColor)) {
+    if (m_overOptions.testFlag(toColor)) {
         if (!isEnabled())
-            colour = disabledColor;
-        else if (captionState == tsOver)
-            colour = overColor;
-        else if (captionState == tsDown)
-            colour = downColor;
+            colour = m_disabledColor;
+        else if (m_captionState == tsOver)
+            colour = m_overColor;
+        else if (m_captionState == tsDown)
+            colour = m_downColor;
     }
-    if (hasShadow)
+    if (m_hasShadow)
         draw(box.translated(1, 1), QColor(128, 128, 128));
     draw(box, colour);
 }

@@ -68,80 +68,80 @@ public:
     ~ImageButton() override;
 
     // The pictures are copied; an empty one falls back to glyphUp when its state is shown.
-    const QPixmap &glyphUp() const { return upPicture; }
+    const QPixmap &glyphUp() const { return m_upPicture; }
     void setGlyphUp(const QPixmap &picture);
-    const QPixmap &glyphOver() const { return overPicture; }
+    const QPixmap &glyphOver() const { return m_overPicture; }
     void setGlyphOver(const QPixmap &picture);
-    const QPixmap &glyphDown() const { return downPicture; }
+    const QPixmap &glyphDown() const { return m_downPicture; }
     void setGlyphDown(const QPixmap &picture);
-    const QPixmap &glyphDisable() const { return disabledPicture; }
+    const QPixmap &glyphDisable() const { return m_disabledPicture; }
     void setGlyphDisable(const QPixmap &picture);
 
-    GlyphState glyphState() const { return shownGlyph; }
+    GlyphState glyphState() const { return m_shownGlyph; }
     void setGlyphState(GlyphState state);
     // Kept with the pictures; their alpha channel already makes them transparent.
-    bool glyphTransparent() const { return keepsGlyphTransparent; }
-    void setGlyphTransparent(bool on) { keepsGlyphTransparent = on; }
+    bool glyphTransparent() const { return m_keepsGlyphTransparent; }
+    void setGlyphTransparent(bool on) { m_keepsGlyphTransparent = on; }
 
-    ButtonStyle buttonStyle() const { return styleKind; }
+    ButtonStyle buttonStyle() const { return m_styleKind; }
     void setButtonStyle(ButtonStyle style);
-    bool border() const { return hasBorder; }
+    bool border() const { return m_hasBorder; }
     void setBorder(bool on);
     // The sticky pressed state ("Down"); always false unless the style is btSpeed or
     // btSpeedFlat.
-    bool stickyDown() const { return sticky; }
+    bool stickyDown() const { return m_sticky; }
     void setStickyDown(bool down);
     // When false the button fills its rectangle with its background colour first.
-    bool transparent() const { return isTransparent; }
+    bool transparent() const { return m_isTransparent; }
     void setTransparent(bool on);
 
     // The menu a left press opens. It is referenced, not owned, and forgotten when destroyed.
-    QMenu *dropDownMenu() const { return menu; }
+    QMenu *dropDownMenu() const { return m_menu; }
     void setDropDownMenu(QMenu *dropDown);
     // Draws a small arrow right of the picture while a drop-down menu is set.
-    bool markDropDown() const { return marksMenu; }
+    bool markDropDown() const { return m_marksMenu; }
     void setMarkDropDown(bool on);
     // dmpBottom opens the menu below the button, dmpRight beside it (at its top right corner).
-    MenuPosition menuPosition() const { return menuSide; }
-    void setMenuPosition(MenuPosition position) { menuSide = position; }
+    MenuPosition menuPosition() const { return m_menuSide; }
+    void setMenuPosition(MenuPosition position) { m_menuSide = position; }
     // How a menu opened below lines up with the button: Qt::AlignLeft (its left edges meet),
     // Qt::AlignRight (its right edges meet) or Qt::AlignHCenter (centred on the button).
-    Qt::Alignment menuAlignment() const { return menuAlign; }
-    void setMenuAlignment(Qt::Alignment alignment) { menuAlign = alignment; }
+    Qt::Alignment menuAlignment() const { return m_menuAlign; }
+    void setMenuAlignment(Qt::Alignment alignment) { m_menuAlign = alignment; }
 
     // Given to the enclosing QDialog through done() before clicked() reaches anyone else;
     // 0 gives nothing.
-    int modalResult() const { return result; }
-    void setModalResult(int value) { result = value; }
+    int modalResult() const { return m_result; }
+    void setModalResult(int value) { m_result = value; }
 
     // Extra horizontal offset of the picture; -1 = none.
-    int margin() const { return pictureMargin; }
+    int margin() const { return m_pictureMargin; }
     void setMargin(int value);
 
     // Where the caption is drawn; tpNone = not drawn.
-    TextPosition textPosition() const { return captionSide; }
+    TextPosition textPosition() const { return m_captionSide; }
     void setTextPosition(TextPosition position);
     // Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter within the caption's area.
-    Qt::Alignment textAlignment() const { return captionAlign; }
+    Qt::Alignment textAlignment() const { return m_captionAlign; }
     void setTextAlignment(Qt::Alignment alignment);
     // Caption offsets; -1 = none.
-    int textLeftMargin() const { return captionLeft; }
+    int textLeftMargin() const { return m_captionLeft; }
     void setTextLeftMargin(int value);
-    int textTopMargin() const { return captionTop; }
+    int textTopMargin() const { return m_captionTop; }
     void setTextTopMargin(int value);
     // The caption is underlined and/or recoloured while the mouse is over the button.
-    TextOverOptions textOver() const { return overOptions; }
+    TextOverOptions textOver() const { return m_overOptions; }
     void setTextOver(TextOverOptions options);
-    QColor textOverColor() const { return overColor; }
+    QColor textOverColor() const { return m_overColor; }
     void setTextOverColor(const QColor &colour);
-    QColor textDownColor() const { return downColor; }
+    QColor textDownColor() const { return m_downColor; }
     void setTextDownColor(const QColor &colour);
-    QColor textDisabledColor() const { return disabledColor; }
+    QColor textDisabledColor() const { return m_disabledColor; }
     void setTextDisabledColor(const QColor &colour);
-    TextState textState() const { return captionState; }
+    TextState textState() const { return m_captionState; }
     void setTextState(TextState state);
     // Draws the caption's shadow in gray.
-    bool shadow() const { return hasShadow; }
+    bool shadow() const { return m_hasShadow; }
     void setShadow(bool on);
 
     QSize sizeHint() const override;
@@ -166,8 +166,8 @@ protected:
 private:
     enum ButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
-    bool isSpeedStyle() const { return styleKind == btSpeed || styleKind == btSpeedFlat; }
-    bool isFlatStyle() const { return styleKind == btFlat || styleKind == btSpeedFlat; }
+    bool isSpeedStyle() const { return m_styleKind == btSpeed || m_styleKind == btSpeedFlat; }
+    bool isFlatStyle() const { return m_styleKind == btFlat || m_styleKind == btSpeedFlat; }
     void refresh();
     void showHoverLook();
     void press();
@@ -178,39 +178,39 @@ private:
     const QPixmap &shownPicture() const;
     void paintCaption(QPainter &painter, const QRect &area);
 
-    QPixmap upPicture;
-    QPixmap overPicture;
-    QPixmap downPicture;
-    QPixmap disabledPicture;
-    GlyphState shownGlyph = gsUp;
-    bool keepsGlyphTransparent = true;
-    ButtonStyle styleKind = btSpeed;
-    bool hasBorder = true;
-    bool sticky = false;
-    bool isTransparent = true;
-    QPointer<QMenu> menu;
-    bool marksMenu = true;
-    MenuPosition menuSide = dmpBottom;
-    Qt::Alignment menuAlign = Qt::AlignLeft;
-    int result = 0;
-    int pictureMargin = -1;
-    TextPosition captionSide = tpNone;
-    Qt::Alignment captionAlign = Qt::AlignHCenter;
-    int captionLeft = -1;
-    int captionTop = -1;
-    TextOverOptions overOptions;
-    QColor overColor = Qt::white;
-    QColor downColor = Qt::white;
-    QColor disabledColor = QColor(192, 192, 192);
-    TextState captionState = tsUp;
-    bool hasShadow = false;
+    QPixmap m_upPicture;
+    QPixmap m_overPicture;
+    QPixmap m_downPicture;
+    QPixmap m_disabledPicture;
+    GlyphState m_shownGlyph = gsUp;
+    bool m_keepsGlyphTransparent = true;
+    ButtonStyle m_styleKind = btSpeed;
+    bool m_hasBorder = true;
+    bool m_sticky = false;
+    bool m_isTransparent = true;
+    QPointer<QMenu> m_menu;
+    bool m_marksMenu = true;
+    MenuPosition m_menuSide = dmpBottom;
+    Qt::Alignment m_menuAlign = Qt::AlignLeft;
+    int m_result = 0;
+    int m_pictureMargin = -1;
+    TextPosition m_captionSide = tpNone;
+    Qt::Alignment m_captionAlign = Qt::AlignHCenter;
+    int m_captionLeft = -1;
+    int m_captionTop = -1;
+    TextOverOptions m_overOptions;
+    QColor m_overColor = Qt::white;
+    QColor m_downColor = Qt::white;
+    QColor m_disabledColor = QColor(192, 192, 192);
+    TextState m_captionState = tsUp;
+    bool m_hasShadow = false;
 
-    ButtonState state = bsUp;
-    bool mouseInside = false;
-    bool dragging = false;
-    bool menuOpen = false;
-    bool pressOpenedMenu = false;
-    bool dropPressOverButton = false;
+    ButtonState m_state = bsUp;
+    bool m_mouseInside = false;
+    bool m_dragging = false;
+    bool m_menuOpen = false;
+    bool m_pressOpenedMenu = false;
+    bool m_dropPressOverButton = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ImageButton::TextOverOptions)
