@@ -1,36 +1,13 @@
-#include "app/AppLog.h"
+#include "app/Application.h"
 #include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "platform/InstanceLock.h"
 #include "platform/QtDesktop.h"
 #include "settings/Settings.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <exception>
 
 namespace {
-
-// An error that no handler expected ends that handler, is shown, and the program goes on.
-class TessmarkApplication final : public QApplication {
-public:
-    using QApplication::QApplication;
-    void setDesktop(Desktop *desktop) { m_desktop = desktop; }
-    bool notify(QObject *receiver, QEvent *event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception &error) {
-            const QString text = QString::fromUtf8(error.what());
-            qCWarning(lcApp) << "Unexpected error:" << text;
-            if (m_desktop)
-                m_desktop->showMessage(text);
-        }
-        return false;
-    }
-
-private:
-    Desktop *m_desktop = nullptr;
-};
 
 // Only the first argument counts. A path is made absolute at once: a second start hands it to a
 // program that runs in another folder, and the catalogue keeps it for later runs.
@@ -57,7 +34,7 @@ int main(int argc, char **argv) {
         return instance.handOff(startArgument()) ? 0 : 1;
     }
 
-    TessmarkApplication application(argc, argv);
+    Application application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     SettingsStore settings;
     SingleInstance instance(lock, settings);
