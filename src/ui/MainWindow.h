@@ -13,7 +13,6 @@ class Downloader;
 class ImageButton;
 class InterfaceLanguage;
 class MovieListView;
-class QAction;
 class QCheckBox;
 class QFileDialog;
 class QLabel;

@@ -150,37 +150,38 @@ QByteArray pngBytes() {
 class CoverServer final : public QObject {
 public:
     CoverServer(int status, QByteArray body)
-        : answerStatus(status)
-        , answerBody(std::move(body)) {
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = server.nextPendingConnection()) {
+        : m_answerStatus(status)
+        , m_answerBody(std::move(body)) {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                    request += socket->readAll();
-                    if (!request.contains("\r\n\r\n"))
+                    m_request += socket->readAll();
+                    if (!m_request.contains("\r\n\r\n"))
                         return;
-                    request.clear();
+                    m_request.clear();
                     ++requests;
-                    socket->write("HTTP/1.0 " + QByteArray::number(answerStatus) +
+                    socket->write("HTTP/1.0 " + QByteArray::number(m_answerStatus) +
                                   " Answer\r\nContent-Type: image/png\r\nContent-Length: " +
-                                  QByteArray::number(answerBody.size()) + "\r\n\r\n" + answerBody);
+                                  QByteArray::number(m_answerBody.size()) + "\r\n\r\n" +
+                                  m_answerBody);
                     socket->disconnectFromHost();
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
-        server.listen(QHostAddress::LocalHost);
+        m_server.listen(QHostAddress::LocalHost);
     }
     QString address() const {
-        return QStringLiteral("http://127.0.0.1:%1/cover.jpg").arg(server.serverPort());
+        return QStringLiteral("http://127.0.0.1:%1/cover.jpg").arg(m_server.serverPort());
     }
 
     int requests = 0;
 
 private:
-    QTcpServer server;
-    int answerStatus;
-    QByteArray answerBody;
-    QByteArray request;
+    QTcpServer m_server;
+    int m_answerStatus;
+    QByteArray m_answerBody;
+    QByteArray m_request;
 };
 
 const QStringList AlwaysEnabled = {QStringLiteral("btnLoadMovie"), QStringLiteral("btnLoadDir"),
