@@ -6,6 +6,7 @@
 #include "retrieval/Downloader.h"
 #include "ui/CoverPicture.h"
 #include "ui/PanelControls.h"
+#include "ui/UiLog.h"
 
 #include <QLabel>
 #include <iterator>
@@ -72,8 +73,11 @@ void DetailPanel::showMovie(const MovieEntry &entry) {
     const CoverPicture::Cover cover = CoverPicture::fetchCover(entry, m_road.places.tempFolder);
     if (fill != m_fill)
         return;
-    if (cover.kind == CoverPicture::Cover::Failed && !Waiting::isQuitting())
-        m_road.desktop.showMessage(cover.error);
+    if (cover.kind == CoverPicture::Cover::Failed) {
+        qCWarning(lcUi) << "No cover:" << cover.error;
+        if (!Waiting::isQuitting())
+            m_road.desktop.showMessage(cover.error);
+    }
     CoverPicture::showCover(*m_imageCover, cover);
 }
 

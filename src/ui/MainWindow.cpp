@@ -10,6 +10,7 @@
 #include "ui/MovieListView.h"
 #include "ui/PanelControls.h"
 #include "ui/TrayController.h"
+#include "ui/UiLog.h"
 #include "widgets/ImageButton.h"
 
 #include <QAction>
@@ -396,8 +397,12 @@ void MainWindow::onCSelectAllClicked(bool checked) {
 
 void MainWindow::onBtnPlayClicked() {
     const int row = selectedRow();
-    if (row >= 0)
-        m_road.desktop.openFile(m_road.list.entry(row).fileName);
+    if (row < 0)
+        return;
+    const QString movie = m_road.list.entry(row).fileName;
+    // Nothing is said when no player opens it.
+    if (!m_road.desktop.openFile(movie))
+        qCWarning(lcUi) << "No application opened" << movie;
 }
 
 void MainWindow::onBtnIMDBClicked() {
@@ -407,9 +412,11 @@ void MainWindow::onBtnIMDBClicked() {
     const QString imdb = m_road.list.entry(row).imdb;
     if (imdb.isEmpty() || imdb == QLatin1String("0"))
         return;
+    const QString address =
+        QStringLiteral("http://") + Endpoints::imdbHost() + QStringLiteral("/title/tt") + imdb;
     // Nothing is said when no browser opens it.
-    m_road.desktop.openUrl(QStringLiteral("http://") + Endpoints::imdbHost() +
-                           QStringLiteral("/title/tt") + imdb);
+    if (!m_road.desktop.openUrl(address))
+        qCWarning(lcUi) << "No browser opened" << address;
 }
 
 void MainWindow::onBtnSetupClicked() {
