@@ -95,7 +95,7 @@ void SearchRunOver200Movies(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (int row = 0; row < road.list.rowCount(); ++row) {
-            road.list.setState(row, New);
+            road.list.setState(row, MovieState::New);
             road.list.entry(row).cover.clear();
             // The media properties are read in a movie's first search only, and reading those of
             // these made-up files (zeros after a name) costs what no real movie costs: keep them

@@ -39,10 +39,10 @@ std::optional<qint64> readInteger(const QString &text) {
 }
 
 // A state beyond the range of int is as unreadable as one that is no number.
-int readState(const IniFile &ini, const QString &section) {
+MovieState readState(const IniFile &ini, const QString &section) {
     const std::optional<qint64> state =
         readInteger(readText(ini, section, QStringLiteral("state")));
-    return state && std::in_range<int>(*state) ? static_cast<int>(*state) : New;
+    return state && std::in_range<int>(*state) ? static_cast<MovieState>(*state) : MovieState::New;
 }
 
 QDateTime readDateTime(const IniFile &ini, const QString &section, const QString &key,
@@ -108,8 +108,8 @@ std::optional<QString> appendMovie(CatalogueModel &list, const IniFile &ini, qin
         return badSize;
     const QString sizeText = readText(ini, section, QStringLiteral("sizetxt"));
     if (!QFileInfo::exists(entry->fileName))
-        entry->state = Missing;
-    const QString stateText = QString::number(entry->state);
+        entry->state = MovieState::Missing;
+    const QString stateText = QString::number(qToUnderlying(entry->state));
     list.append(std::move(*entry), sizeText, stateText);
     return std::nullopt;
 }
@@ -143,7 +143,7 @@ void writeMovie(IniWriter &ini, const CatalogueModel &list, int row, const DateT
     ini.value("filename", entry.fileName);
     ini.value("size", entry.size);
     ini.value("sizetxt", list.sizeText(row));
-    ini.value("state", entry.state);
+    ini.value("state", qToUnderlying(entry.state));
     ini.value("md5", entry.md5);
     ini.value("hash", entry.hash);
     ini.value("added", dates.format(entry.added));

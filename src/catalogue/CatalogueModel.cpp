@@ -72,10 +72,10 @@ int CatalogueModel::append(MovieEntry entry, const QString &sizeText, const QStr
     return row;
 }
 
-void CatalogueModel::setState(int row, int state) {
+void CatalogueModel::setState(int row, MovieState state) {
     Row &target = *rows[static_cast<size_t>(row)];
     target.entry.state = state;
-    target.stateText = QString::number(state);
+    target.stateText = QString::number(qToUnderlying(state));
     emitRowChanged(row);
 }
 
@@ -119,7 +119,10 @@ int CatalogueModel::rowOfFileName(const QString &path) const {
 int CatalogueModel::removeDownloaded(const QString &coverFolder) {
     // Missing movies go too: their files are gone, so nothing will ever be downloaded for them.
     return removeRowsWhere(
-        [](const Row &row) { return row.entry.state > Searching || row.entry.state == Missing; },
+        [](const Row &row) {
+            return row.entry.state > MovieState::Searching ||
+                   row.entry.state == MovieState::Missing;
+        },
         coverFolder);
 }
 

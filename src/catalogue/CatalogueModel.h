@@ -45,7 +45,7 @@ public:
     int append(MovieEntry entry, const QString &sizeText, const QString &stateText);
 
     // Sets the entry's state and keeps the row's state text equal to it.
-    void setState(int row, int state);
+    void setState(int row, MovieState state);
     // Tells the views that fields of the row's entry were changed through entry.
     void entryChanged(int row);
 

@@ -109,7 +109,7 @@ int Intake::addFile(const QString &path, bool prepared) {
 
     MovieEntry entry;
     entry.fileName = path;
-    entry.state = New;
+    entry.state = MovieState::New;
     entry.hash = hash;
     entry.md5 = intake.md5;
     entry.size = size;

@@ -26,18 +26,18 @@ const char *const UsageText = "usage: tessmark-cli hash FILE...\n"
                               "       tessmark-cli list\n"
                               "CODE is a two-letter subtitle language code, e.g. en, pl, de.";
 
-QString stateName(int state) {
+QString stateName(MovieState state) {
     switch (state) {
-    case Missing:
+    case MovieState::Missing:
         return QStringLiteral("Missing");
-    case New:
+    case MovieState::New:
         return QStringLiteral("New");
-    case Searching:
+    case MovieState::Searching:
         return QStringLiteral("Searching");
-    case Downloaded:
+    case MovieState::Downloaded:
         return QStringLiteral("Downloaded");
     default:
-        return QString::number(state);
+        return QString::number(qToUnderlying(state));
     }
 }
 
@@ -156,7 +156,7 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
     for (const int row : rows) {
         const MovieEntry &movie = road.list.entry(row);
         QStringList line{stateName(movie.state), movie.fileName};
-        if (movie.state == Downloaded)
+        if (movie.state == MovieState::Downloaded)
             line.append(QFileInfo(movie.fileName).absolutePath());
         print(out, line.join(QLatin1Char('\t')));
     }

@@ -107,10 +107,10 @@ int SearchRun::searchMovie(int row) {
     if (!parts.probe.ping())
         return NoConnection;
     if (!QFileInfo::exists(movie.fileName)) {
-        parts.list.setState(row, Missing);
+        parts.list.setState(row, MovieState::Missing);
         return NothingDone;
     }
-    if (movie.state > Searching)
+    if (movie.state > MovieState::Searching)
         return NothingDone;
     int result = movie.lastCheck == neverDateTime() ? NotFound : NothingDone;
     movie.lastCheck = QDateTime::currentDateTime();
@@ -127,7 +127,7 @@ int SearchRun::searchMovie(int row) {
         if (answer->size() < ShortestRealAnswer)
             return NothingDone;
         runLookups(row);
-        parts.list.setState(row, Searching);
+        parts.list.setState(row, MovieState::Searching);
         return NotFound;
     }
 
@@ -147,15 +147,15 @@ int SearchRun::searchMovie(int row) {
             parts.list.entryChanged(row);
             return NothingDone;
         }
-        parts.list.setState(row, placed ? Downloaded : Searching);
+        parts.list.setState(row, placed ? MovieState::Downloaded : MovieState::Searching);
         if (placed)
             break;
     }
 
     runLookups(row);
-    if (movie.state > Searching) {
+    if (movie.state > MovieState::Searching) {
         parts.list.popupQueue().append(row);
-        result = movie.state;
+        result = Placed;
     }
     parts.session.logOut();
     emit movieSearched(row);

@@ -364,7 +364,7 @@ void MainWindow::refreshPanels() {
     bool anyDownloaded = false;
     for (int row = 0; row < list.rowCount(); ++row) {
         anyTicked = anyTicked || list.isChecked(row);
-        anyDownloaded = anyDownloaded || list.entry(row).state > Searching;
+        anyDownloaded = anyDownloaded || list.entry(row).state > MovieState::Searching;
     }
     BtnRemoveSelected->setEnabled(anyTicked);
     btnRemoveDownloaded->setEnabled(anyDownloaded);
@@ -384,7 +384,7 @@ void MainWindow::refreshPanels() {
     btnSubSend->setEnabled(false);
     // The button is also the mark of a search run in progress: runs never overlap.
     btnCheckAll->setEnabled(list.rowCount() > 0 && !road.search.isRunning());
-    btnPlay->setEnabled(selected && selected->state != Missing);
+    btnPlay->setEnabled(selected && selected->state != MovieState::Missing);
     // The web panel's turn to load comes with the web panel.
 }
 
@@ -392,10 +392,10 @@ void MainWindow::updateTrayHint() {
     int inLine = 0;
     int downloaded = 0;
     for (int row = 0; row < road.list.rowCount(); ++row) {
-        const int state = road.list.entry(row).state;
-        if (state == Searching)
+        const MovieState state = road.list.entry(row).state;
+        if (state == MovieState::Searching)
             ++inLine;
-        else if (state > Searching)
+        else if (state > MovieState::Searching)
             ++downloaded;
     }
     road.desktop.setTrayHint(QStringLiteral("Tessmark:\n") +

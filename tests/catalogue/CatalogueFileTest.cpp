@@ -16,7 +16,7 @@ MovieEntry fullEntry(const QString &path) {
     entry.fileName = path;
     entry.size = 5'000'000'123;
     entry.added = QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6));
-    entry.state = Downloaded;
+    entry.state = MovieState::Downloaded;
     entry.md5 = QStringLiteral("d174d873f17afd3d4d3b26281d5778f6");
     entry.hash = QStringLiteral("B0176E74E0AD6D34");
     entry.lastCheck = QDateTime(QDate(2026, 2, 4), QTime(7, 8, 9));
@@ -78,11 +78,11 @@ TEST_F(CatalogueFileTest, RoundTripKeepsEveryFieldAndMarksMissingFiles) {
     CatalogueModel list;
     list.append(fullEntry(present), QStringLiteral("4.66 GB"), QStringLiteral("2"));
     MovieEntry gone = fullEntry(folder.path(QStringLiteral("gone.avi")));
-    gone.state = Searching;
+    gone.state = MovieState::Searching;
     list.append(gone, QStringLiteral("700 MB"), QStringLiteral("1"));
     MovieEntry odd = fullEntry(present + QStringLiteral("2"));
     folder.writeFile(QStringLiteral("present.mkv2"), "x");
-    odd.state = 7;
+    odd.state = static_cast<MovieState>(7);
     odd.lastCheck = neverDateTime();
     odd.title.clear();
     list.append(odd, QStringLiteral("1 MB"), {});
@@ -93,7 +93,7 @@ TEST_F(CatalogueFileTest, RoundTripKeepsEveryFieldAndMarksMissingFiles) {
     ASSERT_EQ(loaded.rowCount(), 3);
     expectSameEntry(loaded.entry(0), list.entry(0));
     MovieEntry missing = gone;
-    missing.state = Missing;
+    missing.state = MovieState::Missing;
     expectSameEntry(loaded.entry(1), missing);
     expectSameEntry(loaded.entry(2), odd);
     EXPECT_EQ(loaded.stateText(0), QStringLiteral("2"));
@@ -109,7 +109,7 @@ TEST_F(CatalogueFileTest, WritesTheFileFormatExactly) {
     MovieEntry entry;
     entry.fileName = QStringLiteral("/films/a.avi");
     entry.size = 10485760;
-    entry.state = New;
+    entry.state = MovieState::New;
     entry.md5 = QStringLiteral("f1c9645dbc14efddc7d8a322685f26eb");
     entry.hash = QStringLiteral("0000000000A00000");
     entry.added = QDateTime(QDate(2026, 12, 12), QTime(16, 0, 1));
@@ -198,7 +198,7 @@ TEST_F(CatalogueFileTest, ValueDefaultsAndReadingRules) {
 
     ASSERT_EQ(loaded.rowCount(), 2);
     const MovieEntry &first = loaded.entry(0);
-    EXPECT_EQ(first.state, Missing); // /a.avi does not exist
+    EXPECT_EQ(first.state, MovieState::Missing); // /a.avi does not exist
     EXPECT_EQ(first.title.size(), 2047);
     // An unreadable or absent date is the load time, not "never".
     for (const QDateTime &when : {first.added, first.lastCheck}) {
@@ -225,7 +225,7 @@ TEST_F(CatalogueFileTest, StoredStateIsKeptWhenTheFileExists) {
                        "\nsize=1\nsizetxt=1 MB\nstate=" + stored + "\n");
         readCatalogueFile(list, catalogue(), desktop);
         ASSERT_EQ(list.rowCount(), 1);
-        EXPECT_EQ(list.entry(0).state, state) << stored;
+        EXPECT_EQ(qToUnderlying(list.entry(0).state), state) << stored;
         EXPECT_EQ(list.stateText(0), QString::number(state)) << stored;
     }
 }

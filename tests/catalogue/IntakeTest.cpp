@@ -55,7 +55,7 @@ TEST_F(IntakeTest, AddFileMakesANewEntryFromTheMovie) {
     ASSERT_EQ(list.rowCount(), 1);
     const MovieEntry &entry = list.entry(0);
     EXPECT_EQ(entry.fileName, path);
-    EXPECT_EQ(entry.state, New);
+    EXPECT_EQ(entry.state, MovieState::New);
     EXPECT_EQ(entry.hash, QStringLiteral("B0176E74E0AD6D34"));
     EXPECT_EQ(entry.md5, QStringLiteral("d174d873f17afd3d4d3b26281d5778f6"));
     EXPECT_EQ(entry.size, MinimumMovieSize + 1000);

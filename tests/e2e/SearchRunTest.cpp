@@ -20,7 +20,7 @@ TEST_F(SearchRunTest, TriesPackagesInOrderUntilOneHoldsASubtitle) {
     EXPECT_EQ(runFromButton(), SearchRun::Placed);
 
     const MovieEntry &movie = road->list.entry(0);
-    EXPECT_EQ(movie.state, Downloaded);
+    EXPECT_EQ(movie.state, MovieState::Downloaded);
     EXPECT_EQ(road->list.stateText(0), QStringLiteral("2"));
     EXPECT_EQ(folder.readFile(QStringLiteral("b-Heat.srt")), subtitleText);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("a-first.nfo"))));
@@ -49,7 +49,7 @@ TEST_F(SearchRunTest, NoResultMakesTheMovieSearchingWithoutLogOut) {
     add(path);
 
     EXPECT_EQ(runAfterHandOff(), SearchRun::NotFound);
-    EXPECT_EQ(road->list.entry(0).state, Searching);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::Searching);
     EXPECT_EQ(road->list.entry(0).imdb, QStringLiteral("0000042")); // the lookups ran
     EXPECT_EQ(
         service.rpcMethods(),
@@ -76,9 +76,11 @@ TEST_F(SearchRunTest, AnAnswerOfAHundredCharactersConcludesNothing) {
               QJsonObject{{QStringLiteral("prefix"), QStringLiteral("/xml-rpc")},
                           {QStringLiteral("body"),
                            QString(token + QString(length - token.size(), QLatin1Char(' ')))}}}});
-        road->list.setState(0, New);
+        road->list.setState(0, MovieState::New);
         const int result = runFromButton();
-        EXPECT_EQ(road->list.entry(0).state, length == 100 ? New : Searching) << length;
+        EXPECT_EQ(road->list.entry(0).state,
+                  length == 100 ? MovieState::New : MovieState::Searching)
+            << length;
         EXPECT_EQ(result, length == 100 ? SearchRun::NothingDone : SearchRun::NotFound) << length;
     }
 }
@@ -87,10 +89,10 @@ TEST_F(SearchRunTest, ADeletedMovieBecomesMissing) {
     const QString path = movieFile(QStringLiteral("Gone.avi"));
     startRoad();
     add(path);
-    road->list.setState(0, Downloaded);
+    road->list.setState(0, MovieState::Downloaded);
     QFile::remove(path);
     EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
-    EXPECT_EQ(road->list.entry(0).state, Missing);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::Missing);
     EXPECT_EQ(road->list.stateText(0), QStringLiteral("-1"));
 }
 
@@ -111,7 +113,7 @@ TEST_F(SearchRunTest, NoConnectionIsReportedOnlyAfterAHandOff) {
                      QString::number(static_cast<int>(Desktop::BalloonIcon::Error)),
                      QStringLiteral("5000")}));
     EXPECT_EQ(service.rpcMethods(), QStringList());
-    EXPECT_EQ(road->list.entry(0).state, New);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::New);
 }
 
 TEST_F(SearchRunTest, AHandOffRunOverAnEmptyCatalogueReportsNoConnection) {
@@ -145,7 +147,7 @@ TEST_F(SearchRunTest, AResultWithoutUploaderTakesTheNextOnesAndAFailedDownloadEn
     const MovieEntry &movie = road->list.entry(0);
     EXPECT_EQ(movie.user, QStringLiteral("second"));
     EXPECT_EQ(movie.subId, QStringLiteral("11"));
-    EXPECT_EQ(movie.state, New);
+    EXPECT_EQ(movie.state, MovieState::New);
     EXPECT_EQ(downloads(), 0);
     // The failed download (404) ended the movie: the second result was not tried, no log-out.
     EXPECT_EQ(service.requestCount(QStringLiteral("/files/missing.zip")), 1);
@@ -195,8 +197,8 @@ TEST_F(SearchRunTest, AnOversizedPackageEndsOnlyItsMovie) {
                                   {QStringLiteral("times"), 1}}}});
 
     EXPECT_EQ(runFromButton(), SearchRun::Placed);
-    EXPECT_EQ(road->list.entry(0).state, New);
-    EXPECT_EQ(road->list.entry(1).state, Downloaded);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::New);
+    EXPECT_EQ(road->list.entry(1).state, MovieState::Downloaded);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("First.srt"))));
     EXPECT_EQ(folder.readFile(QStringLiteral("Second.srt")), subtitleText);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
@@ -226,7 +228,7 @@ TEST_F(SearchRunTest, QuittingEndsThePackageWaitAndTheRun) {
     EXPECT_FALSE(road->clients.HCService.isBusy());
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("First.srt"))));
-    EXPECT_EQ(road->list.entry(0).state, New);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::New);
     EXPECT_EQ(service.rpcMethods().count(QStringLiteral("SearchSubtitles")), 1); // not the second
     EXPECT_FALSE(road->search.isRunning());
 }

@@ -130,7 +130,7 @@ TEST_F(TemporaryFolderTest, WithoutAPrivateFolderNothingIsDownloaded) {
     qInstallMessageHandler(previous);
     QDir::setCurrent(working);
 
-    EXPECT_EQ(road->list.entry(0).state, New);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::New);
     EXPECT_EQ(downloads(), 0);
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("Heat.srt"))));
     EXPECT_EQ(temporaryFiles(), QStringList());
