@@ -114,7 +114,7 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
     }
     ConsoleDesktop desktop(err);
     Downloader road(desktop, Downloader::defaultPlaces());
-    road.TimerCheck.stop(); // one run, on demand
+    road.schedule.stop(); // one run, on demand
     road.loadCatalogue();
 
     Settings settings;
@@ -145,7 +145,7 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
         if (listed >= 0)
             reported.insert(listed);
     }
-    road.search.onBtnCheckAllClicked();
+    road.schedule.runNow(SearchTrigger::CommandLine);
     if (!road.saveCatalogue())
         status = CatalogueNotSaved;
 
@@ -166,7 +166,7 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
 int CommandLine::list() {
     ConsoleDesktop desktop(err);
     Downloader road(desktop, Downloader::defaultPlaces());
-    road.TimerCheck.stop();
+    road.schedule.stop();
     road.loadCatalogue();
     for (int row = 0; row < road.list.rowCount(); ++row) {
         const MovieEntry &movie = road.list.entry(row);

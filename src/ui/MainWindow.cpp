@@ -503,7 +503,7 @@ void MainWindow::refreshAfterRemoval() {
 }
 
 void MainWindow::onBtnCheckAllClicked() {
-    road.search.onBtnCheckAllClicked();
+    road.schedule.runNow(SearchTrigger::Button);
 }
 
 void MainWindow::afterRun() {

@@ -33,7 +33,7 @@ protected:
             desktop, Downloader::Places{catalogueFile,
                                         folder.makeFolder(QStringLiteral("tmp")) + QLatin1Char('/'),
                                         QStringLiteral("127.0.0.1:9/xml-rpc")});
-        road->TimerCheck.stop();
+        road->schedule.stop();
         return road;
     }
 
@@ -135,7 +135,7 @@ TEST_F(DownloaderTest, IntakeAndSearchRunsSave) {
 
     // No subtitle language is chosen: the run only says so, and ends, and saves.
     QFile::remove(catalogue());
-    road->search.onBtnCheckAllClicked();
+    road->schedule.runNow(SearchTrigger::Button);
     EXPECT_TRUE(QFileInfo::exists(catalogue()));
 }
 

@@ -90,7 +90,7 @@ struct Stage {
     MainWindow window{road, language};
 
     Stage() {
-        road.TimerCheck.stop();
+        road.schedule.stop();
         road.loadCatalogue();
     }
 
@@ -515,7 +515,7 @@ void MainWindowTest::drops() {
 
     QVERIFY(stage.show());
     QVERIFY(drop());
-    stage.road.TimerCheck.stop();
+    stage.road.schedule.stop();
     QCOMPARE(stage.road.list.rowCount(), 3);
     QCOMPARE(stage.road.list.entry(0).fileName, files[2]);
     QCOMPARE(stage.road.list.entry(1).fileName, files[1]);
