@@ -1,8 +1,8 @@
 #include "catalogue/CatalogueFile.h"
 
+#include "catalogue/CatalogueLog.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/DateTimeText.h"
-#include "platform/Desktop.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -179,9 +179,9 @@ bool keepCopy(const QString &path) {
 
 } // namespace
 
-bool readCatalogueFile(CatalogueModel &list, const QString &path, Desktop &desktop) {
+QString readCatalogueFile(CatalogueModel &list, const QString &path) {
     if (!QFileInfo::exists(path))
-        return true;
+        return {};
     const IniFile ini = IniFile::read(path);
     const QString countText = readText(ini, MoviesSection, QStringLiteral("count"));
     const std::optional<qint64> count = readInteger(countText);
@@ -204,10 +204,10 @@ bool readCatalogueFile(CatalogueModel &list, const QString &path, Desktop &deskt
     if (count && *count >= expected)
         firstBadValue = firstBadValue.value_or(QString());
 
-    if (firstBadValue)
-        desktop.showMessage(
-            QStringLiteral("'%1' is not a valid integer value").arg(*firstBadValue));
-    return !firstBadValue;
+    if (!firstBadValue)
+        return {};
+    qCWarning(lcCatalogue) << "movies.dat not read in full:" << path;
+    return QStringLiteral("'%1' is not a valid integer value").arg(*firstBadValue);
 }
 
 QString catalogueBackupPath(const QString &path) {

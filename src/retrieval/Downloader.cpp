@@ -38,8 +38,11 @@ Downloader::Downloader(Desktop &effects, Places where, QObject *parent)
 }
 
 void Downloader::loadCatalogue() {
-    if (!readCatalogueFile(list, places.catalogueFile, desktop))
+    const QString problem = readCatalogueFile(list, places.catalogueFile);
+    if (!problem.isEmpty()) {
+        desktop.showMessage(problem);
         m_previousCatalogue = PreviousCatalogue::KeepCopy;
+    }
     m_loaded = true;
 }
 

@@ -4,6 +4,7 @@
 #include "catalogue/MediaInfoLibrary.h"
 #include "platform/Desktop.h"
 #include "platform/Waiting.h"
+#include "retrieval/RetrievalLog.h"
 #include "retrieval/SubtitleExtraction.h"
 #include "service/HttpClient.h"
 #include "service/MovieLookups.h"
@@ -145,14 +146,14 @@ std::unique_ptr<QTemporaryFile> SearchRun::newPackageFile() const {
     // A fresh name, made exclusively (never through a link) in the private folder: nothing that
     // lies there under any name stops the download or is written into.
     if (!QDir::isAbsolutePath(m_parts.tempFolder)) {
-        qWarning("Tessmark: no temporary folder for packages; nothing is downloaded");
+        qCWarning(lcRetrieval, "no temporary folder for packages; nothing is downloaded");
         return nullptr;
     }
     auto package =
         std::make_unique<QTemporaryFile>(m_parts.tempFolder + QStringLiteral("tm-XXXXXX.zip"));
     if (!package->open()) {
-        qWarning("Tessmark: cannot make a package file in %s: %s", qPrintable(m_parts.tempFolder),
-                 qPrintable(package->errorString()));
+        qCWarning(lcRetrieval, "cannot make a package file in %s: %s",
+                  qPrintable(m_parts.tempFolder), qPrintable(package->errorString()));
         return nullptr;
     }
     // The download opens the file by its name; this handle only keeps the name reserved.
@@ -163,6 +164,7 @@ std::unique_ptr<QTemporaryFile> SearchRun::newPackageFile() const {
 bool SearchRun::downloadPackage(const QString &link, const QString &package) {
     // A link that cannot even be started counts as a failed download.
     if (!m_parts.http.startDownload(link, package, PackageLimits::MaxDownload)) {
+        qCWarning(lcRetrieval) << "package download could not start:" << link;
         m_parts.http.setUrl(m_parts.serviceUrl);
         return false;
     }
@@ -170,7 +172,10 @@ bool SearchRun::downloadPackage(const QString &link, const QString &package) {
     // Quitting ended the wait: stop the transfer so that it never writes into the file again.
     m_parts.http.abort();
     m_parts.http.setUrl(m_parts.serviceUrl);
-    return m_parts.http.statusCode() == 200;
+    if (m_parts.http.statusCode() == 200)
+        return true;
+    qCWarning(lcRetrieval) << "package download failed, status" << m_parts.http.statusCode();
+    return false;
 }
 
 void SearchRun::runLookups(int row) {

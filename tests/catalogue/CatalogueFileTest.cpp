@@ -69,7 +69,6 @@ protected:
     }
 
     TestFolder folder;
-    RecordingDesktop desktop;
     CatalogueModel loaded;
 };
 
@@ -88,7 +87,7 @@ TEST_F(CatalogueFileTest, RoundTripKeepsEveryFieldAndMarksMissingFiles) {
     list.append(odd, QStringLiteral("1 MB"), {});
 
     ASSERT_EQ(save(list), QString());
-    EXPECT_TRUE(readCatalogueFile(loaded, catalogue(), desktop));
+    EXPECT_EQ(readCatalogueFile(loaded, catalogue()), QString());
 
     ASSERT_EQ(loaded.rowCount(), 3);
     expectSameEntry(loaded.entry(0), list.entry(0));
@@ -101,7 +100,6 @@ TEST_F(CatalogueFileTest, RoundTripKeepsEveryFieldAndMarksMissingFiles) {
     EXPECT_EQ(loaded.stateText(2), QStringLiteral("7"));
     EXPECT_EQ(loaded.sizeText(1), QStringLiteral("700 MB"));
     EXPECT_FALSE(loaded.isChecked(0));
-    EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
 TEST_F(CatalogueFileTest, WritesTheFileFormatExactly) {
@@ -133,15 +131,14 @@ TEST_F(CatalogueFileTest, WritesTheFileFormatExactly) {
 }
 
 TEST_F(CatalogueFileTest, EmptyCatalogueAndMissingFile) {
-    readCatalogueFile(loaded, catalogue(), desktop);
+    (void)readCatalogueFile(loaded, catalogue());
     EXPECT_EQ(loaded.rowCount(), 0);
 
     ASSERT_EQ(save(CatalogueModel()), QString());
     EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat")),
               QByteArray("[movies]\r\ncount=-1\r\n=\r\n\r\n"));
-    readCatalogueFile(loaded, catalogue(), desktop);
+    (void)readCatalogueFile(loaded, catalogue());
     EXPECT_EQ(loaded.rowCount(), 0);
-    EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
 TEST_F(CatalogueFileTest, MalformedEntryIsSkippedAndTheRestLoaded) {
@@ -149,25 +146,22 @@ TEST_F(CatalogueFileTest, MalformedEntryIsSkippedAndTheRestLoaded) {
                    "[movie0]\nfilename=/a.avi\nsize=1\n"
                    "[movie1]\nfilename=/b.avi\nsize=12a\n"
                    "[movie2]\nfilename=/c.avi\nsize=3\n");
-    EXPECT_FALSE(readCatalogueFile(loaded, catalogue(), desktop));
+    // movie3 is missing too, but only the first bad value is named.
+    EXPECT_EQ(readCatalogueFile(loaded, catalogue()),
+              QStringLiteral("'12a' is not a valid integer value"));
     ASSERT_EQ(loaded.rowCount(), 2);
     EXPECT_EQ(loaded.entry(0).fileName, QStringLiteral("/a.avi"));
     EXPECT_EQ(loaded.entry(1).fileName, QStringLiteral("/c.avi"));
-    // movie3 is missing too, but only the first bad value is reported.
-    EXPECT_EQ(desktop.messages(),
-              QStringList{QStringLiteral("'12a' is not a valid integer value")});
 }
 
 TEST_F(CatalogueFileTest, CountBeyondTheSections) {
     for (const char *count : {"1", "2000000000"}) {
         CatalogueModel list;
-        desktop.clear();
         writeCatalogue(QByteArray("[movies]\ncount=") + count +
                        "\n[movie0]\nfilename=/a.avi\nsize=1\n");
-        EXPECT_FALSE(readCatalogueFile(list, catalogue(), desktop));
+        EXPECT_EQ(readCatalogueFile(list, catalogue()),
+                  QStringLiteral("'' is not a valid integer value"));
         EXPECT_EQ(list.rowCount(), 1) << count;
-        EXPECT_EQ(desktop.messages(),
-                  QStringList{QStringLiteral("'' is not a valid integer value")});
     }
 }
 
@@ -177,11 +171,10 @@ TEST_F(CatalogueFileTest, SectionsBeyondTheCountAreReadToo) {
                    "[movie1]\nfilename=/b.avi\nsize=2\n"
                    "[movie0]\nfilename=/a.avi\nsize=1\n"
                    "[movie01]\nfilename=/c.avi\nsize=3\n");
-    EXPECT_TRUE(readCatalogueFile(loaded, catalogue(), desktop));
+    EXPECT_EQ(readCatalogueFile(loaded, catalogue()), QString());
     ASSERT_EQ(loaded.rowCount(), 2);
     EXPECT_EQ(loaded.entry(0).fileName, QStringLiteral("/a.avi"));
     EXPECT_EQ(loaded.entry(1).fileName, QStringLiteral("/b.avi"));
-    EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
 TEST_F(CatalogueFileTest, ValueDefaultsAndReadingRules) {
@@ -193,7 +186,7 @@ TEST_F(CatalogueFileTest, ValueDefaultsAndReadingRules) {
                    "\n"
                    "[movie1]\nfilename=/b.avi\nsize=2\nstate=two\n");
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    EXPECT_TRUE(readCatalogueFile(loaded, catalogue(), desktop));
+    EXPECT_EQ(readCatalogueFile(loaded, catalogue()), QString());
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
     ASSERT_EQ(loaded.rowCount(), 2);
@@ -206,7 +199,6 @@ TEST_F(CatalogueFileTest, ValueDefaultsAndReadingRules) {
         EXPECT_LE(when, after);
     }
     EXPECT_EQ(loaded.sizeText(0), QString());
-    EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
 TEST_F(CatalogueFileTest, StoredStateIsKeptWhenTheFileExists) {
@@ -223,7 +215,7 @@ TEST_F(CatalogueFileTest, StoredStateIsKeptWhenTheFileExists) {
         CatalogueModel list;
         writeCatalogue("[movies]\ncount=0\n[movie0]\nfilename=" + movie.toUtf8() +
                        "\nsize=1\nsizetxt=1 MB\nstate=" + stored + "\n");
-        readCatalogueFile(list, catalogue(), desktop);
+        (void)readCatalogueFile(list, catalogue());
         ASSERT_EQ(list.rowCount(), 1);
         EXPECT_EQ(qToUnderlying(list.entry(0).state), state) << stored;
         EXPECT_EQ(list.stateText(0), QString::number(state)) << stored;

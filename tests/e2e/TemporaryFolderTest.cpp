@@ -135,7 +135,7 @@ TEST_F(TemporaryFolderTest, WithoutAPrivateFolderNothingIsDownloaded) {
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("Heat.srt"))));
     EXPECT_EQ(temporaryFiles(), QStringList());
     EXPECT_EQ(warnings, QStringList{QStringLiteral(
-                            "Tessmark: no temporary folder for packages; nothing is downloaded")});
+                            "no temporary folder for packages; nothing is downloaded")});
 }
 
 } // namespace
