@@ -44,8 +44,8 @@ QString stateName(MovieState state) {
 } // namespace
 
 CommandLine::CommandLine(std::FILE *output, std::FILE *errors)
-    : out(output)
-    , err(errors) {}
+    : m_out(output)
+    , m_err(errors) {}
 
 void CommandLine::print(std::FILE *stream, const QString &line) {
     std::fprintf(stream, "%s\n", line.toUtf8().constData());
@@ -54,8 +54,8 @@ void CommandLine::print(std::FILE *stream, const QString &line) {
 
 int CommandLine::usage(const QString &problem) {
     if (!problem.isEmpty())
-        print(err, QStringLiteral("tessmark-cli: ") + problem);
-    print(err, QLatin1String(UsageText));
+        print(m_err, QStringLiteral("tessmark-cli: ") + problem);
+    print(m_err, QLatin1String(UsageText));
     return BadUsage;
 }
 
@@ -93,14 +93,14 @@ int CommandLine::hash(const QStringList &files) {
         IntakeValues identity;
         const QString movieHash = computeMovieHash(file, true, identity);
         if (movieHash.isEmpty()) {
-            print(err, file + QStringLiteral(": no movie hash (missing, not a regular file, "
-                                             "unreadable, or shorter than 10,485,760 bytes)"));
+            print(m_err, file + QStringLiteral(": no movie hash (missing, not a regular file, "
+                                               "unreadable, or shorter than 10,485,760 bytes)"));
             status = FileNotUsable;
             continue;
         }
-        print(out, QStringList{movieHash, identity.sizeText, identity.md5,
-                               sizeText(identity.sizeText.toLongLong()), file}
-                       .join(QLatin1Char('\t')));
+        print(m_out, QStringList{movieHash, identity.sizeText, identity.md5,
+                                 sizeText(identity.sizeText.toLongLong()), file}
+                         .join(QLatin1Char('\t')));
     }
     return status;
 }
@@ -108,11 +108,11 @@ int CommandLine::hash(const QStringList &files) {
 int CommandLine::addAndSearch(const QStringList &paths, const QString &language) {
     InstanceLock lock;
     if (!lock.tryLock()) {
-        print(err, QStringLiteral("tessmark-cli: Tessmark is running for this user; it keeps the "
-                                  "catalogue. Add the movies in its window, or close it first."));
+        print(m_err, QStringLiteral("tessmark-cli: Tessmark is running for this user; it keeps the "
+                                    "catalogue. Add the movies in its window, or close it first."));
         return BadUsage;
     }
-    ConsoleDesktop desktop(err);
+    ConsoleDesktop desktop(m_err);
     Downloader road(desktop, Downloader::defaultPlaces());
     road.schedule.stop(); // one run, on demand
     road.loadCatalogue();
@@ -137,9 +137,9 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
         if (road.list.rowCount() == rowsAtStart && listed < 0 && !QFileInfo(path).isDir()) {
             // Intake has already said why it refused a path it cannot keep.
             if (Intake::canKeepPath(absolute))
-                print(err, path + QStringLiteral(": not added (no movie hash: missing, not a "
-                                                 "regular file, unreadable, or shorter than "
-                                                 "10,485,760 bytes)"));
+                print(m_err, path + QStringLiteral(": not added (no movie hash: missing, not a "
+                                                   "regular file, unreadable, or shorter than "
+                                                   "10,485,760 bytes)"));
             status = FileNotUsable;
         }
         if (listed >= 0)
@@ -158,21 +158,21 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
         QStringList line{stateName(movie.state), movie.fileName};
         if (movie.state == MovieState::Downloaded)
             line.append(QFileInfo(movie.fileName).absolutePath());
-        print(out, line.join(QLatin1Char('\t')));
+        print(m_out, line.join(QLatin1Char('\t')));
     }
     return status;
 }
 
 int CommandLine::list() {
-    ConsoleDesktop desktop(err);
+    ConsoleDesktop desktop(m_err);
     Downloader road(desktop, Downloader::defaultPlaces());
     road.schedule.stop();
     road.loadCatalogue();
     for (int row = 0; row < road.list.rowCount(); ++row) {
         const MovieEntry &movie = road.list.entry(row);
-        print(out, QStringList{stateName(movie.state), road.list.sizeText(row), movie.hash,
-                               movie.title, movie.fileName}
-                       .join(QLatin1Char('\t')));
+        print(m_out, QStringList{stateName(movie.state), road.list.sizeText(row), movie.hash,
+                                 movie.title, movie.fileName}
+                         .join(QLatin1Char('\t')));
     }
     return Done;
 }
