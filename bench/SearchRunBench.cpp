@@ -85,7 +85,7 @@ void SearchRunOver200Movies(benchmark::State &state) {
     Downloader road(desktop, {workFolder().filePath(QStringLiteral("movies.dat")),
                               workFolder().filePath(QStringLiteral("tmp/")),
                               address + QStringLiteral("/xml-rpc")});
-    road.TimerCheck.stop();
+    road.schedule.stop();
     road.setSubtitleLanguage(SubtitleLanguages::positionOfTwoLetterCode(QStringLiteral("pl")));
     for (const QString &movie : movies)
         road.intake.addFile(movie, false);
@@ -95,7 +95,7 @@ void SearchRunOver200Movies(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (int row = 0; row < road.list.rowCount(); ++row) {
-            road.list.setState(row, New);
+            road.list.setState(row, MovieState::New);
             road.list.entry(row).cover.clear();
             // The media properties are read in a movie's first search only, and reading those of
             // these made-up files (zeros after a name) costs what no real movie costs: keep them
@@ -104,7 +104,7 @@ void SearchRunOver200Movies(benchmark::State &state) {
         }
         const qint64 before = loggedRequests(log);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(road.search.onBtnCheckAllClicked());
+        benchmark::DoNotOptimize(road.schedule.runNow(SearchTrigger::Button));
         state.PauseTiming();
         requests += loggedRequests(log) - before;
         state.ResumeTiming();

@@ -24,7 +24,7 @@ const QString AutoStartArgument = QStringLiteral("AutoStart");
 bool anythingToWatch(const CatalogueModel &list) {
     // Every state the program writes is below 4: only an empty catalogue has nothing to watch.
     for (int row = 0; row < list.rowCount(); ++row)
-        if (list.entry(row).state < 4)
+        if (qToUnderlying(list.entry(row).state) < 4)
             return true;
     return false;
 }

@@ -1,8 +1,8 @@
 #include "catalogue/CatalogueFile.h"
 
+#include "catalogue/CatalogueLog.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/DateTimeText.h"
-#include "platform/Desktop.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -39,10 +39,10 @@ std::optional<qint64> readInteger(const QString &text) {
 }
 
 // A state beyond the range of int is as unreadable as one that is no number.
-int readState(const IniFile &ini, const QString &section) {
+MovieState readState(const IniFile &ini, const QString &section) {
     const std::optional<qint64> state =
         readInteger(readText(ini, section, QStringLiteral("state")));
-    return state && std::in_range<int>(*state) ? static_cast<int>(*state) : New;
+    return state && std::in_range<int>(*state) ? static_cast<MovieState>(*state) : MovieState::New;
 }
 
 QDateTime readDateTime(const IniFile &ini, const QString &section, const QString &key,
@@ -108,8 +108,8 @@ std::optional<QString> appendMovie(CatalogueModel &list, const IniFile &ini, qin
         return badSize;
     const QString sizeText = readText(ini, section, QStringLiteral("sizetxt"));
     if (!QFileInfo::exists(entry->fileName))
-        entry->state = Missing;
-    const QString stateText = QString::number(entry->state);
+        entry->state = MovieState::Missing;
+    const QString stateText = QString::number(qToUnderlying(entry->state));
     list.append(std::move(*entry), sizeText, stateText);
     return std::nullopt;
 }
@@ -143,7 +143,7 @@ void writeMovie(IniWriter &ini, const CatalogueModel &list, int row, const DateT
     ini.value("filename", entry.fileName);
     ini.value("size", entry.size);
     ini.value("sizetxt", list.sizeText(row));
-    ini.value("state", entry.state);
+    ini.value("state", qToUnderlying(entry.state));
     ini.value("md5", entry.md5);
     ini.value("hash", entry.hash);
     ini.value("added", dates.format(entry.added));
@@ -179,9 +179,9 @@ bool keepCopy(const QString &path) {
 
 } // namespace
 
-bool readCatalogueFile(CatalogueModel &list, const QString &path, Desktop &desktop) {
+QString readCatalogueFile(CatalogueModel &list, const QString &path) {
     if (!QFileInfo::exists(path))
-        return true;
+        return {};
     const IniFile ini = IniFile::read(path);
     const QString countText = readText(ini, MoviesSection, QStringLiteral("count"));
     const std::optional<qint64> count = readInteger(countText);
@@ -204,10 +204,10 @@ bool readCatalogueFile(CatalogueModel &list, const QString &path, Desktop &deskt
     if (count && *count >= expected)
         firstBadValue = firstBadValue.value_or(QString());
 
-    if (firstBadValue)
-        desktop.showMessage(
-            QStringLiteral("'%1' is not a valid integer value").arg(*firstBadValue));
-    return !firstBadValue;
+    if (!firstBadValue)
+        return {};
+    qCWarning(lcCatalogue) << "movies.dat not read in full:" << path;
+    return QStringLiteral("'%1' is not a valid integer value").arg(*firstBadValue);
 }
 
 QString catalogueBackupPath(const QString &path) {

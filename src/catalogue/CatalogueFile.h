@@ -3,7 +3,6 @@
 #include <QString>
 
 class CatalogueModel;
-class Desktop;
 
 // movies.dat: the catalogue between runs, an INI file with a "movies" section holding "count"
 // (the highest movie index) and one section "movie<i>" per row, in row order.
@@ -14,10 +13,11 @@ inline constexpr const char *CatalogueFileName = "movies.dat";
 // order of i; sections beyond "count" are read too, so that a save loses none of them. A missing
 // file is an empty catalogue. A movie whose file no longer exists is loaded as Missing. A movie
 // without a whole-number "size" cannot be used and is skipped.
-// Returns false when the file was not read in full: a "count" that is not a number, a section
-// that "count" promises but the file lacks, or a skipped movie. The first such value is reported
-// once as "'%s' is not a valid integer value".
-bool readCatalogueFile(CatalogueModel &list, const QString &path, Desktop &desktop);
+// Returns what kept the file from being read in full, as the person reads it, or an empty text
+// when it was read in full. Not in full: a "count" that is not a number, a section that "count"
+// promises but the file lacks, or a skipped movie; the first such value is named, as
+// "'%s' is not a valid integer value".
+[[nodiscard]] QString readCatalogueFile(CatalogueModel &list, const QString &path);
 
 // What a save does with the file it replaces.
 enum class PreviousCatalogue {

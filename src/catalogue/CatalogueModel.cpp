@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 int CatalogueModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 int CatalogueModel::columnCount(const QModelIndex &parent) const {
@@ -17,7 +17,7 @@ int CatalogueModel::columnCount(const QModelIndex &parent) const {
 QVariant CatalogueModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const Row &row = *rows[static_cast<size_t>(index.row())];
+    const Row &row = *m_rows[static_cast<size_t>(index.row())];
     if (role == Qt::CheckStateRole && index.column() == CaptionColumn)
         return row.checked ? Qt::Checked : Qt::Unchecked;
     if (role != Qt::DisplayRole)
@@ -30,7 +30,7 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const {
     case SizeColumn:
         return row.sizeText;
     case DateColumn:
-        return dates.date(row.entry.added.date());
+        return m_dates.date(row.entry.added.date());
     case HiddenColumn1:
     case HiddenColumn2:
         return QStringLiteral("-");
@@ -57,25 +57,25 @@ Qt::ItemFlags CatalogueModel::flags(const QModelIndex &index) const {
 }
 
 MovieEntry &CatalogueModel::entry(int row) {
-    return rows[static_cast<size_t>(row)]->entry;
+    return m_rows[static_cast<size_t>(row)]->entry;
 }
 
 const MovieEntry &CatalogueModel::entry(int row) const {
-    return rows[static_cast<size_t>(row)]->entry;
+    return m_rows[static_cast<size_t>(row)]->entry;
 }
 
 int CatalogueModel::append(MovieEntry entry, const QString &sizeText, const QString &stateText) {
     const int row = rowCount();
     beginInsertRows({}, row, row);
-    rows.push_back(std::make_unique<Row>(Row{std::move(entry), false, sizeText, stateText}));
+    m_rows.push_back(std::make_unique<Row>(Row{std::move(entry), false, sizeText, stateText}));
     endInsertRows();
     return row;
 }
 
-void CatalogueModel::setState(int row, int state) {
-    Row &target = *rows[static_cast<size_t>(row)];
+void CatalogueModel::setState(int row, MovieState state) {
+    Row &target = *m_rows[static_cast<size_t>(row)];
     target.entry.state = state;
-    target.stateText = QString::number(state);
+    target.stateText = QString::number(qToUnderlying(state));
     emitRowChanged(row);
 }
 
@@ -84,34 +84,34 @@ void CatalogueModel::entryChanged(int row) {
 }
 
 QString CatalogueModel::sizeText(int row) const {
-    return rows[static_cast<size_t>(row)]->sizeText;
+    return m_rows[static_cast<size_t>(row)]->sizeText;
 }
 
 QString CatalogueModel::stateText(int row) const {
-    return rows[static_cast<size_t>(row)]->stateText;
+    return m_rows[static_cast<size_t>(row)]->stateText;
 }
 
 bool CatalogueModel::isChecked(int row) const {
-    return rows[static_cast<size_t>(row)]->checked;
+    return m_rows[static_cast<size_t>(row)]->checked;
 }
 
 void CatalogueModel::setChecked(int row, bool checked) {
-    rows[static_cast<size_t>(row)]->checked = checked;
+    m_rows[static_cast<size_t>(row)]->checked = checked;
     const QModelIndex caption = index(row, CaptionColumn);
     emit dataChanged(caption, caption, {Qt::CheckStateRole});
 }
 
 void CatalogueModel::setAllChecked(bool checked) {
-    for (auto &row : rows)
+    for (auto &row : m_rows)
         row->checked = checked;
-    if (!rows.empty())
+    if (!m_rows.empty())
         emit dataChanged(index(0, CaptionColumn), index(rowCount() - 1, CaptionColumn),
                          {Qt::CheckStateRole});
 }
 
 int CatalogueModel::rowOfFileName(const QString &path) const {
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i]->entry.fileName == path)
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i]->entry.fileName == path)
             return static_cast<int>(i);
     return -1;
 }
@@ -119,7 +119,10 @@ int CatalogueModel::rowOfFileName(const QString &path) const {
 int CatalogueModel::removeDownloaded(const QString &coverFolder) {
     // Missing movies go too: their files are gone, so nothing will ever be downloaded for them.
     return removeRowsWhere(
-        [](const Row &row) { return row.entry.state > Searching || row.entry.state == Missing; },
+        [](const Row &row) {
+            return row.entry.state > MovieState::Searching ||
+                   row.entry.state == MovieState::Missing;
+        },
         coverFolder);
 }
 
@@ -131,18 +134,18 @@ int CatalogueModel::removeRowsWhere(const std::function<bool(const Row &)> &take
                                     const QString &coverFolder) {
     int removed = 0;
     for (int row = rowCount() - 1; row >= 0; --row) {
-        const Row &candidate = *rows[static_cast<size_t>(row)];
+        const Row &candidate = *m_rows[static_cast<size_t>(row)];
         if (!taken(candidate))
             continue;
         // The cover cache is only a cache: a failed deletion does not keep the row.
         if (const QString cover = coverCachePath(coverFolder, candidate.entry); !cover.isEmpty())
             QFile::remove(cover);
         beginRemoveRows({}, row, row);
-        rows.erase(rows.begin() + row);
+        m_rows.erase(m_rows.begin() + row);
         endRemoveRows();
         ++removed;
     }
-    queue.clear();
+    m_popupQueue.clear();
     return removed;
 }
 

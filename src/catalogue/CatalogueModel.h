@@ -45,7 +45,7 @@ public:
     int append(MovieEntry entry, const QString &sizeText, const QString &stateText);
 
     // Sets the entry's state and keeps the row's state text equal to it.
-    void setState(int row, int state);
+    void setState(int row, MovieState state);
     // Tells the views that fields of the row's entry were changed through entry.
     void entryChanged(int row);
 
@@ -65,7 +65,7 @@ public:
     int removeDownloaded(const QString &coverFolder);
     int removeSelected(const QString &coverFolder);
 
-    PopupQueue &popupQueue() { return queue; }
+    PopupQueue &popupQueue() { return m_popupQueue; }
 
 private:
     struct Row {
@@ -77,9 +77,9 @@ private:
     int removeRowsWhere(const std::function<bool(const Row &)> &taken, const QString &coverFolder);
     void emitRowChanged(int row);
 
-    std::vector<std::unique_ptr<Row>> rows;
-    PopupQueue queue;
-    DateTimeText dates;
+    std::vector<std::unique_ptr<Row>> m_rows;
+    PopupQueue m_popupQueue;
+    DateTimeText m_dates;
 };
 
 // The cover picture cache file of an entry: Imdb + ".jpg" in the temporary folder (an absolute

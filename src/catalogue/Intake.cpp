@@ -50,16 +50,16 @@ QString lowerExtension(const QString &path) {
 
 } // namespace
 
-Intake::Intake(CatalogueModel &catalogue, Desktop &effects, const MessageTable &table,
-               QTimer &checkTimer, QObject *parent)
+Intake::Intake(CatalogueModel &list, Desktop &desktop, const MessageTable &messages,
+               SearchRequest requestSearch, QObject *parent)
     : QObject(parent)
-    , list(catalogue)
-    , desktop(effects)
-    , messages(table)
-    , TimerCheck(checkTimer) {
-    TimerNewFiles.setInterval(HandOffPollInterval);
-    connect(&TimerNewFiles, &QTimer::timeout, this, &Intake::onNewFilesTimer);
-    TimerNewFiles.start();
+    , m_list(list)
+    , m_desktop(desktop)
+    , m_messages(messages)
+    , m_requestSearch(std::move(requestSearch)) {
+    m_newFilesTimer.setInterval(HandOffPollInterval);
+    connect(&m_newFilesTimer, &QTimer::timeout, this, &Intake::onNewFilesTimer);
+    m_newFilesTimer.start();
 }
 
 const QStringList &Intake::movieExtensions() {
@@ -71,52 +71,53 @@ const QStringList &Intake::movieExtensions() {
 }
 
 Intake::Batch::Batch(Intake &owner)
-    : intake(owner) {
-    ++intake.batchDepth;
+    : m_intake(owner) {
+    ++m_intake.m_batchDepth;
 }
 
 Intake::Batch::~Batch() {
-    if (--intake.batchDepth == 0 && std::exchange(intake.addedInBatch, false))
-        emit intake.moviesAdded();
+    if (--m_intake.m_batchDepth == 0 && std::exchange(m_intake.m_addedInBatch, false))
+        emit m_intake.moviesAdded();
 }
 
 int Intake::addFile(const QString &path, bool prepared) {
-    if (Adding)
+    if (m_adding)
         return -1;
     const Batch batch(*this);
-    Adding = true;
-    const auto done = qScopeGuard([this] { Adding = false; });
+    m_adding = true;
+    const auto done = qScopeGuard([this] { m_adding = false; });
 
     if (refusedForLineBreak(path))
         return -1;
     // The duplicate test comes first, so a listed movie is never read again.
-    if (list.rowOfFileName(path) >= 0) {
-        desktop.showMessage(messages.Message(MessageKey::File) + QLatin1Char(' ') +
-                            fileNamePart(path) + QLatin1Char(' ') +
-                            messages.Message(MessageKey::AlreadyListed));
+    if (m_list.rowOfFileName(path) >= 0) {
+        m_desktop.showMessage(m_messages.Message(MessageKey::File) + QLatin1Char(' ') +
+                              fileNamePart(path) + QLatin1Char(' ') +
+                              m_messages.Message(MessageKey::AlreadyListed));
         return -1;
     }
-    const QString hash = prepared ? intake.hash : computeMovieHash(path, true, intake);
+    const QString hash =
+        prepared ? m_intakeValues.hash : computeMovieHash(path, true, m_intakeValues);
     if (hash.isEmpty())
         return -1;
     bool sizeOk = false;
-    const qint64 size = intake.sizeText.toLongLong(&sizeOk, 10);
+    const qint64 size = m_intakeValues.sizeText.toLongLong(&sizeOk, 10);
     if (!sizeOk) {
-        desktop.showMessage(
-            QStringLiteral("'%1' is not a valid integer value").arg(intake.sizeText));
+        m_desktop.showMessage(
+            QStringLiteral("'%1' is not a valid integer value").arg(m_intakeValues.sizeText));
         return -1;
     }
 
     MovieEntry entry;
     entry.fileName = path;
-    entry.state = New;
+    entry.state = MovieState::New;
     entry.hash = hash;
-    entry.md5 = intake.md5;
+    entry.md5 = m_intakeValues.md5;
     entry.size = size;
     entry.added = QDateTime::currentDateTime();
-    addedInBatch = true;
+    m_addedInBatch = true;
     // The state column stays empty until a search has settled something.
-    return list.append(std::move(entry), sizeText(size), QString());
+    return m_list.append(std::move(entry), sizeText(size), QString());
 }
 
 void Intake::addPath(const QString &path) {
@@ -128,7 +129,7 @@ void Intake::addPath(const QString &path) {
         for (const QString &extension : movieExtensions())
             if (QFileInfo::exists(withExtension(path, extension)))
                 return;
-        desktop.showMessage(messages.Message(MessageKey::NoMovieForSubtitles));
+        m_desktop.showMessage(m_messages.Message(MessageKey::NoMovieForSubtitles));
         return;
     }
     if (QFileInfo(path).isDir()) {
@@ -137,7 +138,7 @@ void Intake::addPath(const QString &path) {
     } else {
         addFile(path, false);
     }
-    armCheckTimer(HandOffCheckDelay);
+    m_requestSearch(AddedBy::HandOff);
 }
 
 // Adds the movie that at2.tmp beside path describes. False when the rest of addPath must
@@ -150,14 +151,14 @@ bool Intake::startTorrentHandOff(const QString &path) {
         TorrentHandOff::splitItems(decodeLegacyText(handOff.read(TorrentHandOffFileLimit)));
     constexpr qsizetype ItemsUsed = 4;
     if (items.size() < ItemsUsed) {
-        desktop.showMessage(QStringLiteral("List index out of bounds (%1)").arg(items.size()));
+        m_desktop.showMessage(QStringLiteral("List index out of bounds (%1)").arg(items.size()));
         return false;
     }
-    intake.hash = items[0].mid(3);
-    intake.md5 = items[1].mid(3);
-    intake.sizeText = items[2].mid(3);
+    m_intakeValues.hash = items[0].mid(3);
+    m_intakeValues.md5 = items[1].mid(3);
+    m_intakeValues.sizeText = items[2].mid(3);
     if (addFile(fileNamePartOfForeignPath(items[3].mid(3)), true) >= 0)
-        armCheckTimer(HandOffCheckDelay);
+        m_requestSearch(AddedBy::HandOff);
     return true;
 }
 
@@ -184,13 +185,13 @@ void Intake::addChosenFiles(const QStringList &files) {
     const Batch batch(*this);
     for (const QString &file : files) {
         addFile(file, false);
-        armCheckTimer(ButtonCheckDelay);
+        m_requestSearch(AddedBy::Window);
     }
 }
 
 void Intake::addChosenFolder() {
-    scanFolder(folderDialogFolder);
-    armCheckTimer(ButtonCheckDelay);
+    scanFolder(m_lastDirectory);
+    m_requestSearch(AddedBy::Window);
 }
 
 void Intake::addDropped(const QStringList &paths) {
@@ -200,16 +201,16 @@ void Intake::addDropped(const QStringList &paths) {
 }
 
 void Intake::queueHandOff(const QString &path) {
-    queue.append(path);
+    m_handOffQueue.append(path);
 }
 
 void Intake::onNewFilesTimer() {
     // Paths that arrive while addFile runs (its duplicate message may be open) wait a tick.
-    if (Adding)
+    if (m_adding)
         return;
     const Batch batch(*this);
-    while (!queue.isEmpty())
-        addPath(queue.takeFirst());
+    while (!m_handOffQueue.isEmpty())
+        addPath(m_handOffQueue.takeFirst());
 }
 
 bool Intake::canKeepPath(const QString &path) {
@@ -221,12 +222,7 @@ bool Intake::canKeepPath(const QString &path) {
 bool Intake::refusedForLineBreak(const QString &path) {
     if (canKeepPath(path))
         return false;
-    desktop.showMessage(path + QLatin1Char('\n') + messages.Message(MessageKey::PathWithLineBreak));
+    m_desktop.showMessage(path + QLatin1Char('\n') +
+                          m_messages.Message(MessageKey::PathWithLineBreak));
     return true;
-}
-
-void Intake::armCheckTimer(int milliseconds) {
-    TimerCheck.stop();
-    TimerCheck.setInterval(milliseconds);
-    TimerCheck.start();
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 class CatalogueModel;
 class Desktop;
@@ -12,19 +13,20 @@ class MessageTable;
 
 // Every way a movie enters the catalogue ends in addFile: the "ADD MOVIE" and "ADD FOLDER"
 // buttons, drops on the main window, paths handed over by a second start, the command-line
-// argument and the torrent hand-off. After adding, intake arms TimerCheck so that a search run
-// follows a fraction of a second later: 200 ms after the add buttons, 201 ms after addPath.
-// The odd millisecond tells the search run that nobody is looking at the window, so it reports
-// its outcome with a balloon.
+// argument and the torrent hand-off. After adding, intake asks for a search run a fraction of a
+// second later, saying who added: the add buttons, or a hand-off through addPath (nobody need be
+// looking at the window, so that run reports its outcome with a balloon).
 class Intake final : public QObject {
     Q_OBJECT
 public:
-    static constexpr int ButtonCheckDelay = 200;
-    static constexpr int HandOffCheckDelay = 201;
     static constexpr int HandOffPollInterval = 200;
 
-    Intake(CatalogueModel &list, Desktop &desktop, const MessageTable &messages, QTimer &TimerCheck,
-           QObject *parent = nullptr);
+    // Who added movies, told to the search run asked for after them.
+    enum class AddedBy { Window, HandOff };
+    using SearchRequest = std::function<void(AddedBy)>;
+
+    Intake(CatalogueModel &list, Desktop &desktop, const MessageTable &messages,
+           SearchRequest requestSearch, QObject *parent = nullptr);
 
     // Adds one movie file; returns its new row, or -1 when nothing was added (busy, a path with
     // a line break, duplicate, no movie hash). With prepared set the identity comes from the
@@ -40,22 +42,23 @@ public:
 
     // "ADD MOVIE" once its dialog has chosen files.
     void addChosenFiles(const QStringList &files);
-    // "ADD FOLDER": scans the folder of the folder dialog (lastDirectory) and arms the search.
+    // "ADD FOLDER": scans the folder of the folder dialog (lastDirectory) and asks for a search.
     void addChosenFolder();
     // Files and folders dropped on the main window: handled from the last to the first.
     void addDropped(const QStringList &paths);
 
-    // The hand-off queue, filled from a second start and drained by TimerNewFiles.
+    // The hand-off queue, filled from a second start and drained by a timer every
+    // HandOffPollInterval.
     void queueHandOff(const QString &path);
-    const QStringList &handOffQueue() const { return queue; }
+    const QStringList &handOffQueue() const { return m_handOffQueue; }
     void onNewFilesTimer();
 
     // The folder dialog's current folder, stored as "lastDirectory" with the settings.
-    const QString &lastDirectory() const { return folderDialogFolder; }
-    void setLastDirectory(const QString &folder) { folderDialogFolder = folder; }
+    const QString &lastDirectory() const { return m_lastDirectory; }
+    void setLastDirectory(const QString &folder) { m_lastDirectory = folder; }
 
-    bool isAdding() const { return Adding; }
-    const IntakeValues &intakeValues() const { return intake; }
+    bool isAdding() const { return m_adding; }
+    const IntakeValues &intakeValues() const { return m_intakeValues; }
 
     // Whether the catalogue can keep path: not when it holds a line break. Such paths are
     // refused with a note wherever they enter.
@@ -80,22 +83,21 @@ private:
         Batch &operator=(const Batch &) = delete;
 
     private:
-        Intake &intake;
+        Intake &m_intake;
     };
 
     bool startTorrentHandOff(const QString &path);
     bool refusedForLineBreak(const QString &path);
-    void armCheckTimer(int milliseconds);
 
-    CatalogueModel &list;
-    Desktop &desktop;
-    const MessageTable &messages;
-    QTimer &TimerCheck;
-    QTimer TimerNewFiles;
-    QStringList queue;
-    QString folderDialogFolder;
-    IntakeValues intake;
-    bool Adding = false;
-    int batchDepth = 0;
-    bool addedInBatch = false;
+    CatalogueModel &m_list;
+    Desktop &m_desktop;
+    const MessageTable &m_messages;
+    SearchRequest m_requestSearch;
+    QTimer m_newFilesTimer;
+    QStringList m_handOffQueue;
+    QString m_lastDirectory;
+    IntakeValues m_intakeValues;
+    bool m_adding = false;
+    int m_batchDepth = 0;
+    bool m_addedInBatch = false;
 };

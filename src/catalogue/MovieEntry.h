@@ -5,8 +5,9 @@
 #include <QStringView>
 #include <algorithm>
 
-// The state of a movie. Any other value read from the catalogue file is kept as it is.
-enum MovieState : int {
+// The state of a movie. Any other value read from the catalogue file is kept as it is (the fixed
+// underlying type holds it) and written back unchanged.
+enum class MovieState : int {
     Missing = -1,   // the movie file did not exist when last looked at
     New = 0,        // added; no search has settled anything yet
     Searching = 1,  // searched; no subtitle placed yet
@@ -14,8 +15,8 @@ enum MovieState : int {
 };
 
 // A movie is pending (still searched, keeps the program in the tray) while its state is below 2.
-inline bool isPending(int state) {
-    return state < Downloaded;
+inline bool isPending(MovieState state) {
+    return state < MovieState::Downloaded;
 }
 
 // "Never" for the date-time fields: midnight of 30 December 1899, day 0 of the day count that
@@ -47,7 +48,7 @@ struct MovieEntry {
     QString fileName; // full path as handed to intake; unique, compared case-sensitively
     qint64 size = 0;  // effective size: file size less a recognised trailer
     QDateTime added = neverDateTime();
-    int state = New;
+    MovieState state = MovieState::New;
     QString md5;                           // lower-case MD5 of the first 10 MiB
     QString hash;                          // 16 upper-case hex digits
     QDateTime lastCheck = neverDateTime(); // last search; never until the first one

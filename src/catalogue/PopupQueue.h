@@ -6,11 +6,11 @@
 // popup. Kept as the text it has always been: each row number followed by a comma.
 class PopupQueue {
 public:
-    void append(int row) { text += QString::number(row) + QLatin1Char(','); }
-    bool isEmpty() const { return text.isEmpty(); }
-    void clear() { text.clear(); }
-    const QString &toString() const { return text; }
+    void append(int row) { m_text += QString::number(row) + QLatin1Char(','); }
+    bool isEmpty() const { return m_text.isEmpty(); }
+    void clear() { m_text.clear(); }
+    const QString &toString() const { return m_text; }
 
 private:
-    QString text;
+    QString m_text;
 };

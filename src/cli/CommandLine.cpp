@@ -26,26 +26,26 @@ const char *const UsageText = "usage: tessmark-cli hash FILE...\n"
                               "       tessmark-cli list\n"
                               "CODE is a two-letter subtitle language code, e.g. en, pl, de.";
 
-QString stateName(int state) {
+QString stateName(MovieState state) {
     switch (state) {
-    case Missing:
+    case MovieState::Missing:
         return QStringLiteral("Missing");
-    case New:
+    case MovieState::New:
         return QStringLiteral("New");
-    case Searching:
+    case MovieState::Searching:
         return QStringLiteral("Searching");
-    case Downloaded:
+    case MovieState::Downloaded:
         return QStringLiteral("Downloaded");
     default:
-        return QString::number(state);
+        return QString::number(qToUnderlying(state));
     }
 }
 
 } // namespace
 
 CommandLine::CommandLine(std::FILE *output, std::FILE *errors)
-    : out(output)
-    , err(errors) {}
+    : m_out(output)
+    , m_err(errors) {}
 
 void CommandLine::print(std::FILE *stream, const QString &line) {
     std::fprintf(stream, "%s\n", line.toUtf8().constData());
@@ -54,8 +54,8 @@ void CommandLine::print(std::FILE *stream, const QString &line) {
 
 int CommandLine::usage(const QString &problem) {
     if (!problem.isEmpty())
-        print(err, QStringLiteral("tessmark-cli: ") + problem);
-    print(err, QLatin1String(UsageText));
+        print(m_err, QStringLiteral("tessmark-cli: ") + problem);
+    print(m_err, QLatin1String(UsageText));
     return BadUsage;
 }
 
@@ -93,14 +93,14 @@ int CommandLine::hash(const QStringList &files) {
         IntakeValues identity;
         const QString movieHash = computeMovieHash(file, true, identity);
         if (movieHash.isEmpty()) {
-            print(err, file + QStringLiteral(": no movie hash (missing, not a regular file, "
-                                             "unreadable, or shorter than 10,485,760 bytes)"));
+            print(m_err, file + QStringLiteral(": no movie hash (missing, not a regular file, "
+                                               "unreadable, or shorter than 10,485,760 bytes)"));
             status = FileNotUsable;
             continue;
         }
-        print(out, QStringList{movieHash, identity.sizeText, identity.md5,
-                               sizeText(identity.sizeText.toLongLong()), file}
-                       .join(QLatin1Char('\t')));
+        print(m_out, QStringList{movieHash, identity.sizeText, identity.md5,
+                                 sizeText(identity.sizeText.toLongLong()), file}
+                         .join(QLatin1Char('\t')));
     }
     return status;
 }
@@ -108,13 +108,13 @@ int CommandLine::hash(const QStringList &files) {
 int CommandLine::addAndSearch(const QStringList &paths, const QString &language) {
     InstanceLock lock;
     if (!lock.tryLock()) {
-        print(err, QStringLiteral("tessmark-cli: Tessmark is running for this user; it keeps the "
-                                  "catalogue. Add the movies in its window, or close it first."));
+        print(m_err, QStringLiteral("tessmark-cli: Tessmark is running for this user; it keeps the "
+                                    "catalogue. Add the movies in its window, or close it first."));
         return BadUsage;
     }
-    ConsoleDesktop desktop(err);
+    ConsoleDesktop desktop(m_err);
     Downloader road(desktop, Downloader::defaultPlaces());
-    road.TimerCheck.stop(); // one run, on demand
+    road.schedule.stop(); // one run, on demand
     road.loadCatalogue();
 
     Settings settings;
@@ -137,15 +137,15 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
         if (road.list.rowCount() == rowsAtStart && listed < 0 && !QFileInfo(path).isDir()) {
             // Intake has already said why it refused a path it cannot keep.
             if (Intake::canKeepPath(absolute))
-                print(err, path + QStringLiteral(": not added (no movie hash: missing, not a "
-                                                 "regular file, unreadable, or shorter than "
-                                                 "10,485,760 bytes)"));
+                print(m_err, path + QStringLiteral(": not added (no movie hash: missing, not a "
+                                                   "regular file, unreadable, or shorter than "
+                                                   "10,485,760 bytes)"));
             status = FileNotUsable;
         }
         if (listed >= 0)
             reported.insert(listed);
     }
-    road.search.onBtnCheckAllClicked();
+    road.schedule.runNow(SearchTrigger::CommandLine);
     if (!road.saveCatalogue())
         status = CatalogueNotSaved;
 
@@ -156,23 +156,23 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
     for (const int row : rows) {
         const MovieEntry &movie = road.list.entry(row);
         QStringList line{stateName(movie.state), movie.fileName};
-        if (movie.state == Downloaded)
+        if (movie.state == MovieState::Downloaded)
             line.append(QFileInfo(movie.fileName).absolutePath());
-        print(out, line.join(QLatin1Char('\t')));
+        print(m_out, line.join(QLatin1Char('\t')));
     }
     return status;
 }
 
 int CommandLine::list() {
-    ConsoleDesktop desktop(err);
+    ConsoleDesktop desktop(m_err);
     Downloader road(desktop, Downloader::defaultPlaces());
-    road.TimerCheck.stop();
+    road.schedule.stop();
     road.loadCatalogue();
     for (int row = 0; row < road.list.rowCount(); ++row) {
         const MovieEntry &movie = road.list.entry(row);
-        print(out, QStringList{stateName(movie.state), road.list.sizeText(row), movie.hash,
-                               movie.title, movie.fileName}
-                       .join(QLatin1Char('\t')));
+        print(m_out, QStringList{stateName(movie.state), road.list.sizeText(row), movie.hash,
+                                 movie.title, movie.fileName}
+                         .join(QLatin1Char('\t')));
     }
     return Done;
 }

@@ -25,6 +25,6 @@ private:
     int usage(const QString &problem);
     void print(std::FILE *stream, const QString &line);
 
-    std::FILE *out;
-    std::FILE *err;
+    std::FILE *m_out;
+    std::FILE *m_err;
 };

@@ -16,41 +16,47 @@ Downloader::Downloader(Desktop &effects, Places where, QObject *parent)
     : QObject(parent)
     , desktop(effects)
     , places(std::move(where))
-    , intake(list, desktop, messages, TimerCheck)
+    , intake(list, desktop, messages,
+             [this](Intake::AddedBy who) {
+                 schedule.runSoon(who == Intake::AddedBy::HandOff ? SearchTrigger::HandOff
+                                                                  : SearchTrigger::Button);
+             })
     , clients(places.serviceUrl)
     , probe(clients.HC, desktop, Endpoints::defaultSiteAddress())
     , session(clients.HCService, places.serviceUrl, probe, desktop, messages)
     , lookups(clients.HCService, session)
     , search({list, clients.HCService, session, lookups, probe, mediaInfo, desktop, messages,
-              TimerCheck, places.serviceUrl, places.tempFolder, [this] {
-                  return subtitleLanguage < 0
+              places.serviceUrl, places.tempFolder,
+              [this] {
+                  return m_subtitleLanguage < 0
                              ? QString()
-                             : SubtitleLanguages::threeLetterCode(subtitleLanguage);
-              }}) {
-    TimerCheck.setInterval(SearchRun::StartInterval);
-    connect(&TimerCheck, &QTimer::timeout, &search, &SearchRun::onCheckTimer);
+                             : SubtitleLanguages::threeLetterCode(m_subtitleLanguage);
+              }})
+    , schedule(search, desktop, messages) {
     connect(&intake, &Intake::moviesAdded, this, [this] { saveCatalogue(); });
     connect(&search, &SearchRun::runFinished, this, [this] { saveCatalogue(); });
-    TimerCheck.start();
 }
 
 void Downloader::loadCatalogue() {
-    if (!readCatalogueFile(list, places.catalogueFile, desktop))
-        previousCatalogue = PreviousCatalogue::KeepCopy;
-    loaded = true;
+    const QString problem = readCatalogueFile(list, places.catalogueFile);
+    if (!problem.isEmpty()) {
+        desktop.showMessage(problem);
+        m_previousCatalogue = PreviousCatalogue::KeepCopy;
+    }
+    m_loaded = true;
 }
 
 bool Downloader::saveCatalogue() {
-    if (!loaded)
+    if (!m_loaded)
         return true;
-    const QString unwritable = writeCatalogueFile(list, places.catalogueFile, previousCatalogue);
+    const QString unwritable = writeCatalogueFile(list, places.catalogueFile, m_previousCatalogue);
     if (unwritable.isEmpty()) {
         // The copy, if one was due, is made: later saves replace a file read in full.
-        previousCatalogue = PreviousCatalogue::Replace;
-        lastSaveFailed = false;
+        m_previousCatalogue = PreviousCatalogue::Replace;
+        m_lastSaveFailed = false;
         return true;
     }
-    if (!std::exchange(lastSaveFailed, true))
+    if (!std::exchange(m_lastSaveFailed, true))
         desktop.showMessage(QStringLiteral("Unable to write to %1").arg(unwritable));
     return false;
 }

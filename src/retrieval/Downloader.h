@@ -5,6 +5,7 @@
 #include "catalogue/Intake.h"
 #include "catalogue/MediaInfoLibrary.h"
 #include "retrieval/SearchRun.h"
+#include "retrieval/SearchSchedule.h"
 #include "service/MovieLookups.h"
 #include "service/ServiceClients.h"
 #include "service/Session.h"
@@ -12,12 +13,11 @@
 #include "update/UpdateProbe.h"
 
 #include <QObject>
-#include <QTimer>
 
 class Desktop;
 
 // The main road assembled: the catalogue and its file, intake, the service clients, the
-// connectivity probe, the session and lookups, and the search runs on TimerCheck. The program's
+// connectivity probe, the session and lookups, the search run and its schedule. The program's
 // window and the command line drive the same pieces through it.
 class Downloader final : public QObject {
     Q_OBJECT
@@ -41,8 +41,8 @@ public:
     bool saveCatalogue();
 
     // The subtitle language, as a position in the language table; -1 for none.
-    void setSubtitleLanguage(int position) { subtitleLanguage = position; }
-    int subtitleLanguagePosition() const { return subtitleLanguage; }
+    void setSubtitleLanguage(int position) { m_subtitleLanguage = position; }
+    int subtitleLanguagePosition() const { return m_subtitleLanguage; }
 
     // The removal commands; while a search run is in progress they wait for its end, since the
     // run and the popup queue address movies by row.
@@ -53,7 +53,6 @@ public:
     const Places places;
     MessageTable messages;
     CatalogueModel list;
-    QTimer TimerCheck;
     Intake intake;
     ServiceClients clients;
     UpdateProbe probe;
@@ -61,10 +60,11 @@ public:
     MovieLookups lookups;
     MediaInfoLibrary mediaInfo;
     SearchRun search;
+    SearchSchedule schedule;
 
 private:
-    int subtitleLanguage = -1;
-    bool loaded = false;
-    PreviousCatalogue previousCatalogue = PreviousCatalogue::Replace;
-    bool lastSaveFailed = false;
+    int m_subtitleLanguage = -1;
+    bool m_loaded = false;
+    PreviousCatalogue m_previousCatalogue = PreviousCatalogue::Replace;
+    bool m_lastSaveFailed = false;
 };

@@ -4,6 +4,7 @@
 #include "catalogue/MediaInfoLibrary.h"
 #include "platform/Desktop.h"
 #include "platform/Waiting.h"
+#include "retrieval/RetrievalLog.h"
 #include "retrieval/SubtitleExtraction.h"
 #include "service/HttpClient.h"
 #include "service/MovieLookups.h"
@@ -15,8 +16,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
-#include <QTimer>
 
 namespace {
 
@@ -26,109 +27,88 @@ constexpr qsizetype ShortestRealAnswer = 101;
 
 } // namespace
 
-SearchRun::SearchRun(Parts road, QObject *parent)
+SearchRun::SearchRun(Parts parts, QObject *parent)
     : QObject(parent)
-    , parts(std::move(road)) {}
+    , m_parts(std::move(parts)) {}
 
-int SearchRun::onBtnCheckAllClicked() {
-    if (running)
-        return NothingDone;
-    running = true;
-    emit runStarted();
-    // Movies added while the run goes on wait for the next one.
-    const int rows = parts.list.rowCount();
-    int outcome = NoConnection;
-    if (rows > 0 && !languageChosen()) {
-        outcome = NothingDone;
-    } else {
-        for (int row = 0; row < rows; ++row) {
-            outcome = std::max(outcome, searchMovie(row));
-            if (Waiting::isQuitting()) {
-                running = false;
-                return outcome;
-            }
-        }
-    }
-    if (parts.TimerCheck.interval() == HandOffInterval)
-        reportOutcome(outcome);
-    running = false;
+RunOutcome SearchRun::run() {
+    if (m_running)
+        return RunOutcome::NothingDone;
+    const RunOutcome outcome = searchAll();
+    if (Waiting::isQuitting())
+        return outcome;
     emit runFinished(outcome);
     std::vector<std::function<void()>> actions;
-    actions.swap(waitingForIdle);
+    actions.swap(m_waitingForIdle);
     for (const auto &action : actions)
         action();
     return outcome;
 }
 
+RunOutcome SearchRun::searchAll() {
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
+    emit runStarted();
+    // Movies added while the run goes on wait for the next one.
+    const int rows = m_parts.list.rowCount();
+    if (rows > 0 && !languageChosen())
+        return RunOutcome::NothingDone;
+    RunOutcome outcome = RunOutcome::NoConnection;
+    for (int row = 0; row < rows && !Waiting::isQuitting(); ++row)
+        outcome = std::max(outcome, searchMovie(row));
+    return outcome;
+}
+
 bool SearchRun::languageChosen() {
-    if (!parts.subtitleLanguage().isEmpty())
+    if (!m_parts.subtitleLanguage().isEmpty())
         return true;
-    if (!toldToChooseLanguage)
-        parts.desktop.showMessage(parts.messages.Message(MessageKey::ChooseSubtitleLanguage));
-    toldToChooseLanguage = true;
+    if (!m_toldToChooseLanguage)
+        m_parts.desktop.showMessage(m_parts.messages.Message(MessageKey::ChooseSubtitleLanguage));
+    m_toldToChooseLanguage = true;
     return false;
 }
 
-void SearchRun::onCheckTimer() {
-    if (running)
-        return;
-    parts.TimerCheck.stop();
-    onBtnCheckAllClicked();
-    parts.TimerCheck.setInterval(PeriodicInterval);
-    parts.TimerCheck.start();
-}
-
 void SearchRun::whenIdle(std::function<void()> action) {
-    if (running)
-        waitingForIdle.push_back(std::move(action));
+    if (m_running)
+        m_waitingForIdle.push_back(std::move(action));
     else
         action();
 }
 
-void SearchRun::reportOutcome(int outcome) {
-    if (outcome == NoConnection)
-        parts.desktop.showBalloon(Desktop::balloonTitle(),
-                                  parts.messages.Message(MessageKey::ConnectionError),
-                                  Desktop::BalloonIcon::Error, Desktop::BalloonMilliseconds);
-    else if (outcome == NotFound)
-        parts.desktop.showBalloon(Desktop::balloonTitle(),
-                                  parts.messages.Message(MessageKey::NotFound),
-                                  Desktop::BalloonIcon::Information, Desktop::BalloonMilliseconds);
-}
-
-int SearchRun::searchMovie(int row) {
+RunOutcome SearchRun::searchMovie(int row) {
     // Rows are neither removed nor reordered during a run, and appended rows do not move
     // entries: the reference stays good across the waits below.
-    MovieEntry &movie = parts.list.entry(row);
+    MovieEntry &movie = m_parts.list.entry(row);
     if (movie.resolution.isEmpty()) {
-        parts.mediaInfo.readMediaInfo(movie, parts.desktop);
-        parts.list.entryChanged(row);
+        m_parts.mediaInfo.readMediaInfo(movie, m_parts.desktop);
+        m_parts.list.entryChanged(row);
     }
-    if (!parts.probe.ping())
-        return NoConnection;
+    if (!m_parts.probe.ping())
+        return RunOutcome::NoConnection;
     if (!QFileInfo::exists(movie.fileName)) {
-        parts.list.setState(row, Missing);
-        return NothingDone;
+        m_parts.list.setState(row, MovieState::Missing);
+        return RunOutcome::NothingDone;
     }
-    if (movie.state > Searching)
-        return NothingDone;
-    int result = movie.lastCheck == neverDateTime() ? NotFound : NothingDone;
+    if (movie.state > MovieState::Searching)
+        return RunOutcome::NothingDone;
+    RunOutcome result =
+        movie.lastCheck == neverDateTime() ? RunOutcome::NotFound : RunOutcome::NothingDone;
     movie.lastCheck = QDateTime::currentDateTime();
 
-    if (!parts.session.logIn(QString(), QString()))
-        return NothingDone;
-    const std::optional<QString> answer =
-        postXml(parts.HCService,
-                ServiceRequests::searchSubtitles(parts.session.token(), parts.subtitleLanguage(),
-                                                 movie.hash, QString::number(movie.size)));
+    if (!m_parts.session.logIn(QString(), QString()))
+        return RunOutcome::NothingDone;
+    const std::optional<QString> answer = postXml(
+        m_parts.http,
+        ServiceRequests::searchSubtitles(m_parts.session.token(), m_parts.subtitleLanguage(),
+                                         movie.hash, QString::number(movie.size)));
     if (!answer)
-        return NothingDone;
+        return RunOutcome::NothingDone;
     if (!answer->contains(QLatin1String("IDSubMovieFile"))) {
         if (answer->size() < ShortestRealAnswer)
-            return NothingDone;
+            return RunOutcome::NothingDone;
         runLookups(row);
-        parts.list.setState(row, Searching);
-        return NotFound;
+        m_parts.list.setState(row, MovieState::Searching);
+        return RunOutcome::NotFound;
     }
 
     SearchResultWalker results(*answer);
@@ -144,20 +124,20 @@ int SearchRun::searchMovie(int row) {
             package && downloadPackage(found->ZipDownloadLink, package->fileName());
         const bool placed = downloaded && extractSubtitles(package->fileName(), movie.fileName);
         if (!downloaded) {
-            parts.list.entryChanged(row);
-            return NothingDone;
+            m_parts.list.entryChanged(row);
+            return RunOutcome::NothingDone;
         }
-        parts.list.setState(row, placed ? Downloaded : Searching);
+        m_parts.list.setState(row, placed ? MovieState::Downloaded : MovieState::Searching);
         if (placed)
             break;
     }
 
     runLookups(row);
-    if (movie.state > Searching) {
-        parts.list.popupQueue().append(row);
-        result = movie.state;
+    if (movie.state > MovieState::Searching) {
+        m_parts.list.popupQueue().append(row);
+        result = RunOutcome::Placed;
     }
-    parts.session.logOut();
+    m_parts.session.logOut();
     emit movieSearched(row);
     return result;
 }
@@ -165,15 +145,15 @@ int SearchRun::searchMovie(int row) {
 std::unique_ptr<QTemporaryFile> SearchRun::newPackageFile() const {
     // A fresh name, made exclusively (never through a link) in the private folder: nothing that
     // lies there under any name stops the download or is written into.
-    if (!QDir::isAbsolutePath(parts.tempFolder)) {
-        qWarning("Tessmark: no temporary folder for packages; nothing is downloaded");
+    if (!QDir::isAbsolutePath(m_parts.tempFolder)) {
+        qCWarning(lcRetrieval, "no temporary folder for packages; nothing is downloaded");
         return nullptr;
     }
     auto package =
-        std::make_unique<QTemporaryFile>(parts.tempFolder + QStringLiteral("tm-XXXXXX.zip"));
+        std::make_unique<QTemporaryFile>(m_parts.tempFolder + QStringLiteral("tm-XXXXXX.zip"));
     if (!package->open()) {
-        qWarning("Tessmark: cannot make a package file in %s: %s", qPrintable(parts.tempFolder),
-                 qPrintable(package->errorString()));
+        qCWarning(lcRetrieval, "cannot make a package file in %s: %s",
+                  qPrintable(m_parts.tempFolder), qPrintable(package->errorString()));
         return nullptr;
     }
     // The download opens the file by its name; this handle only keeps the name reserved.
@@ -183,22 +163,26 @@ std::unique_ptr<QTemporaryFile> SearchRun::newPackageFile() const {
 
 bool SearchRun::downloadPackage(const QString &link, const QString &package) {
     // A link that cannot even be started counts as a failed download.
-    if (!parts.HCService.startDownload(link, package, PackageLimits::MaxDownload)) {
-        parts.HCService.setUrl(parts.serviceUrl);
+    if (!m_parts.http.startDownload(link, package, PackageLimits::MaxDownload)) {
+        qCWarning(lcRetrieval) << "package download could not start:" << link;
+        m_parts.http.setUrl(m_parts.serviceUrl);
         return false;
     }
-    Waiting::waitUntil([this] { return !parts.HCService.isBusy(); });
+    Waiting::waitUntil([this] { return !m_parts.http.isBusy(); });
     // Quitting ended the wait: stop the transfer so that it never writes into the file again.
-    parts.HCService.abort();
-    parts.HCService.setUrl(parts.serviceUrl);
-    return parts.HCService.statusCode() == 200;
+    m_parts.http.abort();
+    m_parts.http.setUrl(m_parts.serviceUrl);
+    if (m_parts.http.statusCode() == 200)
+        return true;
+    qCWarning(lcRetrieval) << "package download failed, status" << m_parts.http.statusCode();
+    return false;
 }
 
 void SearchRun::runLookups(int row) {
-    MovieEntry &movie = parts.list.entry(row);
+    MovieEntry &movie = m_parts.list.entry(row);
     if (movie.imdb.isEmpty())
-        parts.lookups.checkMovieHash(movie);
+        m_parts.lookups.checkMovieHash(movie);
     if (!movie.imdb.isEmpty() && movie.cover.isEmpty())
-        parts.lookups.getImdbMovieDetails(movie);
-    parts.list.entryChanged(row);
+        m_parts.lookups.getImdbMovieDetails(movie);
+    m_parts.list.entryChanged(row);
 }

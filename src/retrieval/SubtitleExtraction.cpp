@@ -1,5 +1,7 @@
 #include "retrieval/SubtitleExtraction.h"
 
+#include "retrieval/RetrievalLog.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -135,8 +137,11 @@ bool commitAll(const std::vector<Pending> &pending) {
 bool extractSubtitles(const QString &packageFile, const QString &movieFileName) {
     int error = 0;
     const Archive archive(zip_open(QFile::encodeName(packageFile).constData(), ZIP_RDONLY, &error));
-    if (!archive)
-        return false; // not a ZIP archive, cut short, or missing
+    if (!archive) {
+        // Not a ZIP archive, cut short, or missing.
+        qCWarning(lcRetrieval) << "package refused: not a readable ZIP archive, error" << error;
+        return false;
+    }
 
     const QString folder = movieFileName.left(movieFileName.lastIndexOf(u'/') + 1);
     const zip_int64_t entries = std::min(zip_get_num_entries(archive.get(), 0), MaxEntries);
@@ -158,12 +163,17 @@ bool extractSubtitles(const QString &packageFile, const QString &movieFileName) 
         const QString name = targetName(entryName);
         if (name.isEmpty())
             continue;
-        if (--budget.files < 0)
+        if (--budget.files < 0) {
+            qCWarning(lcRetrieval) << "package refused: more than"
+                                   << PackageLimits::MaxSubtitleFiles << "subtitle files";
             return false;
+        }
         if (Pending file = readEntry(archive.get(), index, stat, folder + name, budget))
             pending.push_back(std::move(file));
-        if (budget.spent)
+        if (budget.spent) {
+            qCWarning(lcRetrieval) << "package refused: its subtitles exceed the size limits";
             return false;
+        }
     }
     return commitAll(pending);
 }

@@ -314,7 +314,7 @@ void MainWindow::refreshPanels() {
     bool anyDownloaded = false;
     for (int row = 0; row < list.rowCount(); ++row) {
         anyTicked = anyTicked || list.isChecked(row);
-        anyDownloaded = anyDownloaded || list.entry(row).state > Searching;
+        anyDownloaded = anyDownloaded || list.entry(row).state > MovieState::Searching;
     }
     m_btnRemoveSelected->setEnabled(anyTicked);
     m_btnRemoveDownloaded->setEnabled(anyDownloaded);
@@ -330,7 +330,7 @@ void MainWindow::refreshPanels() {
     m_btnSubSend->setEnabled(false);
     // The button is also the mark of a search run in progress: runs never overlap.
     m_btnCheckAll->setEnabled(list.rowCount() > 0 && !m_road.search.isRunning());
-    m_btnPlay->setEnabled(selected && selected->state != Missing);
+    m_btnPlay->setEnabled(selected && selected->state != MovieState::Missing);
     // The web panel's turn to load comes with the web panel.
 }
 
@@ -380,7 +380,7 @@ void MainWindow::refreshAfterRemoval() {
 }
 
 void MainWindow::onBtnCheckAllClicked() {
-    m_road.search.onBtnCheckAllClicked();
+    m_road.schedule.runNow(SearchTrigger::Button);
 }
 
 void MainWindow::afterRun() {

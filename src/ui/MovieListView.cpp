@@ -10,19 +10,19 @@
 namespace {
 
 // The state icon of a movie; none for a state the program does not know.
-QPixmap stateIcon(int state) {
+QPixmap stateIcon(MovieState state) {
     const char *name = nullptr;
     switch (state) {
-    case Missing:
+    case MovieState::Missing:
         name = "ImageSBrak";
         break;
-    case New:
+    case MovieState::New:
         name = "ImageSNew";
         break;
-    case Searching:
+    case MovieState::Searching:
         name = "ImageSSearch";
         break;
-    case Downloaded:
+    case MovieState::Downloaded:
         name = "ImageSOK2";
         break;
     default:

@@ -35,10 +35,10 @@ void TrayController::updateHint() {
     int inLine = 0;
     int downloaded = 0;
     for (int row = 0; row < m_road.list.rowCount(); ++row) {
-        const int state = m_road.list.entry(row).state;
-        if (state == Searching)
+        const MovieState state = m_road.list.entry(row).state;
+        if (state == MovieState::Searching)
             ++inLine;
-        else if (state > Searching)
+        else if (state > MovieState::Searching)
             ++downloaded;
     }
     m_road.desktop.setTrayHint(QStringLiteral("Tessmark:\n") +

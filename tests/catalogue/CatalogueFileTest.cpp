@@ -16,7 +16,7 @@ MovieEntry fullEntry(const QString &path) {
     entry.fileName = path;
     entry.size = 5'000'000'123;
     entry.added = QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6));
-    entry.state = Downloaded;
+    entry.state = MovieState::Downloaded;
     entry.md5 = QStringLiteral("d174d873f17afd3d4d3b26281d5778f6");
     entry.hash = QStringLiteral("B0176E74E0AD6D34");
     entry.lastCheck = QDateTime(QDate(2026, 2, 4), QTime(7, 8, 9));
@@ -69,7 +69,6 @@ protected:
     }
 
     TestFolder folder;
-    RecordingDesktop desktop;
     CatalogueModel loaded;
 };
 
@@ -78,22 +77,22 @@ TEST_F(CatalogueFileTest, RoundTripKeepsEveryFieldAndMarksMissingFiles) {
     CatalogueModel list;
     list.append(fullEntry(present), QStringLiteral("4.66 GB"), QStringLiteral("2"));
     MovieEntry gone = fullEntry(folder.path(QStringLiteral("gone.avi")));
-    gone.state = Searching;
+    gone.state = MovieState::Searching;
     list.append(gone, QStringLiteral("700 MB"), QStringLiteral("1"));
     MovieEntry odd = fullEntry(present + QStringLiteral("2"));
     folder.writeFile(QStringLiteral("present.mkv2"), "x");
-    odd.state = 7;
+    odd.state = static_cast<MovieState>(7);
     odd.lastCheck = neverDateTime();
     odd.title.clear();
     list.append(odd, QStringLiteral("1 MB"), {});
 
     ASSERT_EQ(save(list), QString());
-    EXPECT_TRUE(readCatalogueFile(loaded, catalogue(), desktop));
+    EXPECT_EQ(readCatalogueFile(loaded, catalogue()), QString());
 
     ASSERT_EQ(loaded.rowCount(), 3);
     expectSameEntry(loaded.entry(0), list.entry(0));
     MovieEntry missing = gone;
-    missing.state = Missing;
+    missing.state = MovieState::Missing;
     expectSameEntry(loaded.entry(1), missing);
     expectSameEntry(loaded.entry(2), odd);
     EXPECT_EQ(loaded.stateText(0), QStringLiteral("2"));
@@ -101,7 +100,6 @@ TEST_F(CatalogueFileTest, RoundTripKeepsEveryFieldAndMarksMissingFiles) {
     EXPECT_EQ(loaded.stateText(2), QStringLiteral("7"));
     EXPECT_EQ(loaded.sizeText(1), QStringLiteral("700 MB"));
     EXPECT_FALSE(loaded.isChecked(0));
-    EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
 TEST_F(CatalogueFileTest, WritesTheFileFormatExactly) {
@@ -109,7 +107,7 @@ TEST_F(CatalogueFileTest, WritesTheFileFormatExactly) {
     MovieEntry entry;
     entry.fileName = QStringLiteral("/films/a.avi");
     entry.size = 10485760;
-    entry.state = New;
+    entry.state = MovieState::New;
     entry.md5 = QStringLiteral("f1c9645dbc14efddc7d8a322685f26eb");
     entry.hash = QStringLiteral("0000000000A00000");
     entry.added = QDateTime(QDate(2026, 12, 12), QTime(16, 0, 1));
@@ -133,15 +131,14 @@ TEST_F(CatalogueFileTest, WritesTheFileFormatExactly) {
 }
 
 TEST_F(CatalogueFileTest, EmptyCatalogueAndMissingFile) {
-    readCatalogueFile(loaded, catalogue(), desktop);
+    (void)readCatalogueFile(loaded, catalogue());
     EXPECT_EQ(loaded.rowCount(), 0);
 
     ASSERT_EQ(save(CatalogueModel()), QString());
     EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat")),
               QByteArray("[movies]\r\ncount=-1\r\n=\r\n\r\n"));
-    readCatalogueFile(loaded, catalogue(), desktop);
+    (void)readCatalogueFile(loaded, catalogue());
     EXPECT_EQ(loaded.rowCount(), 0);
-    EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
 TEST_F(CatalogueFileTest, MalformedEntryIsSkippedAndTheRestLoaded) {
@@ -149,25 +146,22 @@ TEST_F(CatalogueFileTest, MalformedEntryIsSkippedAndTheRestLoaded) {
                    "[movie0]\nfilename=/a.avi\nsize=1\n"
                    "[movie1]\nfilename=/b.avi\nsize=12a\n"
                    "[movie2]\nfilename=/c.avi\nsize=3\n");
-    EXPECT_FALSE(readCatalogueFile(loaded, catalogue(), desktop));
+    // movie3 is missing too, but only the first bad value is named.
+    EXPECT_EQ(readCatalogueFile(loaded, catalogue()),
+              QStringLiteral("'12a' is not a valid integer value"));
     ASSERT_EQ(loaded.rowCount(), 2);
     EXPECT_EQ(loaded.entry(0).fileName, QStringLiteral("/a.avi"));
     EXPECT_EQ(loaded.entry(1).fileName, QStringLiteral("/c.avi"));
-    // movie3 is missing too, but only the first bad value is reported.
-    EXPECT_EQ(desktop.messages(),
-              QStringList{QStringLiteral("'12a' is not a valid integer value")});
 }
 
 TEST_F(CatalogueFileTest, CountBeyondTheSections) {
     for (const char *count : {"1", "2000000000"}) {
         CatalogueModel list;
-        desktop.clear();
         writeCatalogue(QByteArray("[movies]\ncount=") + count +
                        "\n[movie0]\nfilename=/a.avi\nsize=1\n");
-        EXPECT_FALSE(readCatalogueFile(list, catalogue(), desktop));
+        EXPECT_EQ(readCatalogueFile(list, catalogue()),
+                  QStringLiteral("'' is not a valid integer value"));
         EXPECT_EQ(list.rowCount(), 1) << count;
-        EXPECT_EQ(desktop.messages(),
-                  QStringList{QStringLiteral("'' is not a valid integer value")});
     }
 }
 
@@ -177,11 +171,10 @@ TEST_F(CatalogueFileTest, SectionsBeyondTheCountAreReadToo) {
                    "[movie1]\nfilename=/b.avi\nsize=2\n"
                    "[movie0]\nfilename=/a.avi\nsize=1\n"
                    "[movie01]\nfilename=/c.avi\nsize=3\n");
-    EXPECT_TRUE(readCatalogueFile(loaded, catalogue(), desktop));
+    EXPECT_EQ(readCatalogueFile(loaded, catalogue()), QString());
     ASSERT_EQ(loaded.rowCount(), 2);
     EXPECT_EQ(loaded.entry(0).fileName, QStringLiteral("/a.avi"));
     EXPECT_EQ(loaded.entry(1).fileName, QStringLiteral("/b.avi"));
-    EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
 TEST_F(CatalogueFileTest, ValueDefaultsAndReadingRules) {
@@ -193,12 +186,12 @@ TEST_F(CatalogueFileTest, ValueDefaultsAndReadingRules) {
                    "\n"
                    "[movie1]\nfilename=/b.avi\nsize=2\nstate=two\n");
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    EXPECT_TRUE(readCatalogueFile(loaded, catalogue(), desktop));
+    EXPECT_EQ(readCatalogueFile(loaded, catalogue()), QString());
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
     ASSERT_EQ(loaded.rowCount(), 2);
     const MovieEntry &first = loaded.entry(0);
-    EXPECT_EQ(first.state, Missing); // /a.avi does not exist
+    EXPECT_EQ(first.state, MovieState::Missing); // /a.avi does not exist
     EXPECT_EQ(first.title.size(), 2047);
     // An unreadable or absent date is the load time, not "never".
     for (const QDateTime &when : {first.added, first.lastCheck}) {
@@ -206,7 +199,6 @@ TEST_F(CatalogueFileTest, ValueDefaultsAndReadingRules) {
         EXPECT_LE(when, after);
     }
     EXPECT_EQ(loaded.sizeText(0), QString());
-    EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
 TEST_F(CatalogueFileTest, StoredStateIsKeptWhenTheFileExists) {
@@ -223,9 +215,9 @@ TEST_F(CatalogueFileTest, StoredStateIsKeptWhenTheFileExists) {
         CatalogueModel list;
         writeCatalogue("[movies]\ncount=0\n[movie0]\nfilename=" + movie.toUtf8() +
                        "\nsize=1\nsizetxt=1 MB\nstate=" + stored + "\n");
-        readCatalogueFile(list, catalogue(), desktop);
+        (void)readCatalogueFile(list, catalogue());
         ASSERT_EQ(list.rowCount(), 1);
-        EXPECT_EQ(list.entry(0).state, state) << stored;
+        EXPECT_EQ(qToUnderlying(list.entry(0).state), state) << stored;
         EXPECT_EQ(list.stateText(0), QString::number(state)) << stored;
     }
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-MovieEntry movie(const QString &path, int state, const QString &imdb = {}) {
+MovieEntry movie(const QString &path, MovieState state, const QString &imdb = {}) {
     MovieEntry entry;
     entry.fileName = path;
     entry.state = state;
@@ -24,8 +24,8 @@ QStringList fileNames(const CatalogueModel &list) {
 
 TEST(CatalogueModel, RowShowsCaptionSubItemsAndUntickedBox) {
     CatalogueModel list;
-    const int row =
-        list.append(movie(QStringLiteral("/films/Heat.mkv"), New), QStringLiteral("1.50 GB"), {});
+    const int row = list.append(movie(QStringLiteral("/films/Heat.mkv"), MovieState::New),
+                                QStringLiteral("1.50 GB"), {});
     EXPECT_EQ(row, 0);
     const auto text = [&](int column) {
         return list.data(list.index(row, column), Qt::DisplayRole);
@@ -39,27 +39,27 @@ TEST(CatalogueModel, RowShowsCaptionSubItemsAndUntickedBox) {
     EXPECT_EQ(text(CatalogueModel::StateColumn), QString());
     EXPECT_EQ(list.data(list.index(row, 0), Qt::CheckStateRole), Qt::Unchecked);
 
-    list.setState(row, Downloaded);
-    EXPECT_EQ(list.entry(row).state, Downloaded);
+    list.setState(row, MovieState::Downloaded);
+    EXPECT_EQ(list.entry(row).state, MovieState::Downloaded);
     EXPECT_EQ(text(CatalogueModel::StateColumn), QStringLiteral("2"));
 }
 
 TEST(CatalogueModel, EntriesStayInPlaceWhileRowsAreAppended) {
     CatalogueModel list;
-    list.append(movie(QStringLiteral("/a.avi"), New), {}, {});
+    list.append(movie(QStringLiteral("/a.avi"), MovieState::New), {}, {});
     MovieEntry &first = list.entry(0);
     for (int i = 0; i < 100; ++i)
-        list.append(movie(QStringLiteral("/m%1.avi").arg(i), New), {}, {});
+        list.append(movie(QStringLiteral("/m%1.avi").arg(i), MovieState::New), {}, {});
     first.title = QStringLiteral("Written through an old reference");
     EXPECT_EQ(list.entry(0).title, QStringLiteral("Written through an old reference"));
 }
 
 TEST(CatalogueModel, SelectAllTicksPresentRowsOnly) {
     CatalogueModel list;
-    list.append(movie(QStringLiteral("/a.avi"), New), {}, {});
-    list.append(movie(QStringLiteral("/b.avi"), New), {}, {});
+    list.append(movie(QStringLiteral("/a.avi"), MovieState::New), {}, {});
+    list.append(movie(QStringLiteral("/b.avi"), MovieState::New), {}, {});
     list.setAllChecked(true);
-    list.append(movie(QStringLiteral("/c.avi"), New), {}, {});
+    list.append(movie(QStringLiteral("/c.avi"), MovieState::New), {}, {});
     EXPECT_TRUE(list.isChecked(0));
     EXPECT_TRUE(list.isChecked(1));
     EXPECT_FALSE(list.isChecked(2));
@@ -73,10 +73,11 @@ TEST(CatalogueModel, RemoveDownloadedTakesDoneAndMissingAndKeepsOrder) {
     const QString covers = folder.path(QString()) + QLatin1Char('/');
     CatalogueModel list;
     const struct {
-        int state;
+        MovieState state;
         const char *imdb;
-    } rows[] = {{New, "1"},       {Downloaded, "2"}, {Missing, "3"},
-                {Searching, "4"}, {7, ""},           {New, "6"}};
+    } rows[] = {{MovieState::New, "1"},           {MovieState::Downloaded, "2"},
+                {MovieState::Missing, "3"},       {MovieState::Searching, "4"},
+                {static_cast<MovieState>(7), ""}, {MovieState::New, "6"}};
     for (const auto &r : rows) {
         const QString imdb = QLatin1String(r.imdb);
         list.append(movie(QStringLiteral("/m%1.avi").arg(imdb), r.state, imdb), {}, {});
@@ -109,7 +110,7 @@ TEST(CatalogueModel, RemovalOnAnEmptyListStillEmptiesThePopupQueue) {
 
 TEST(CatalogueModel, CheckBoxFollowsTheView) {
     CatalogueModel list;
-    list.append(movie(QStringLiteral("/a.avi"), New), {}, {});
+    list.append(movie(QStringLiteral("/a.avi"), MovieState::New), {}, {});
     EXPECT_TRUE(list.flags(list.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
     EXPECT_TRUE(list.setData(list.index(0, 0), Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(list.isChecked(0));

@@ -2,7 +2,6 @@
 // file.
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueModel.h"
-#include "platform/RecordingDesktop.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -61,8 +60,7 @@ TEST(ImdbNumber, CatalogueFileCannotNameFilesOutsideTheCoverFolder) {
     folder.writeFile(QStringLiteral("movies.dat"), text);
 
     CatalogueModel list;
-    RecordingDesktop desktop;
-    readCatalogueFile(list, folder.path(QStringLiteral("movies.dat")), desktop);
+    (void)readCatalogueFile(list, folder.path(QStringLiteral("movies.dat")));
     ASSERT_EQ(list.rowCount(), 3);
     EXPECT_EQ(list.entry(0).imdb, QString());
     EXPECT_EQ(list.entry(2).imdb, QStringLiteral("0245612"));

@@ -13,15 +13,8 @@
 
 namespace {
 
-constexpr int StartInterval = 300000;
-
 class IntakeTest : public testing::Test {
 protected:
-    IntakeTest() {
-        TimerCheck.setInterval(StartInterval);
-        TimerCheck.start();
-    }
-
     // A movie of the smallest size that gets a hash, its first bytes telling movies apart.
     QString movie(const QString &name) const {
         folder.sparseFile(name, MinimumMovieSize);
@@ -35,17 +28,20 @@ protected:
         return names;
     }
 
-    void expectCheckArmed(int interval) const {
-        EXPECT_EQ(TimerCheck.interval(), interval);
-        EXPECT_TRUE(TimerCheck.isActive());
+    // The last search intake asked for came from who.
+    void expectSearchAsked(Intake::AddedBy who) const {
+        ASSERT_FALSE(searchesAsked.empty());
+        EXPECT_EQ(searchesAsked.back(), who);
     }
 
     TestFolder folder;
     CatalogueModel list;
     RecordingDesktop desktop;
     MessageTable messages;
-    QTimer TimerCheck;
-    Intake intake{list, desktop, messages, TimerCheck};
+    std::vector<Intake::AddedBy> searchesAsked;
+    Intake intake{list, desktop, messages, [this](Intake::AddedBy who) {
+                      searchesAsked.push_back(who);
+                  }};
 };
 
 TEST_F(IntakeTest, AddFileMakesANewEntryFromTheMovie) {
@@ -55,7 +51,7 @@ TEST_F(IntakeTest, AddFileMakesANewEntryFromTheMovie) {
     ASSERT_EQ(list.rowCount(), 1);
     const MovieEntry &entry = list.entry(0);
     EXPECT_EQ(entry.fileName, path);
-    EXPECT_EQ(entry.state, New);
+    EXPECT_EQ(entry.state, MovieState::New);
     EXPECT_EQ(entry.hash, QStringLiteral("B0176E74E0AD6D34"));
     EXPECT_EQ(entry.md5, QStringLiteral("d174d873f17afd3d4d3b26281d5778f6"));
     EXPECT_EQ(entry.size, MinimumMovieSize + 1000);
@@ -97,7 +93,7 @@ public:
 
 TEST_F(IntakeTest, NothingIsAddedWhileTheDuplicateMessageIsOpen) {
     ReentrantDesktop modal;
-    Intake guarded(list, modal, messages, TimerCheck);
+    Intake guarded(list, modal, messages, [](Intake::AddedBy) {});
     const QString first = movie(QStringLiteral("first.avi"));
     const QString second = movie(QStringLiteral("second.avi"));
     ASSERT_EQ(guarded.addFile(first, false), 0);
@@ -126,7 +122,7 @@ TEST_F(IntakeTest, HandOffQueueIsDrainedInOrderByItsTimer) {
     QTimer::singleShot(3 * Intake::HandOffPollInterval, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(fileNames(), QStringList({QStringLiteral("b.avi"), QStringLiteral("a.avi")}));
-    expectCheckArmed(Intake::HandOffCheckDelay);
+    expectSearchAsked(Intake::AddedBy::HandOff);
 }
 
 TEST_F(IntakeTest, FolderScanFollowsTheExtensionOrderAndSkipsSubfolders) {
@@ -144,7 +140,7 @@ TEST_F(IntakeTest, FolderScanFollowsTheExtensionOrderAndSkipsSubfolders) {
     ASSERT_EQ(list.rowCount(), 3);
     EXPECT_EQ(fileNames().last(), QStringLiteral("b.mkv")); // every avi comes before any mkv
     EXPECT_EQ(intake.lastDirectory(), films);
-    expectCheckArmed(Intake::HandOffCheckDelay);
+    expectSearchAsked(Intake::AddedBy::HandOff);
 
     // Scanning again finds only duplicates: one message per movie.
     intake.scanFolder(films + QLatin1Char('/'));
@@ -152,18 +148,18 @@ TEST_F(IntakeTest, FolderScanFollowsTheExtensionOrderAndSkipsSubfolders) {
     EXPECT_EQ(desktop.messages().size(), 3);
 }
 
-TEST_F(IntakeTest, TheButtonsArmTheCheckWith200AndHandOffsWith201) {
+TEST_F(IntakeTest, TheButtonsAndHandOffsAskForASearchEachInTheirName) {
     intake.addChosenFiles({folder.sparseFile(QStringLiteral("small.avi"), 5'000'000)});
     EXPECT_EQ(list.rowCount(), 0);
-    expectCheckArmed(Intake::ButtonCheckDelay);
+    expectSearchAsked(Intake::AddedBy::Window);
 
     intake.addPath(folder.path(QStringLiteral("does-not-exist.avi")));
     EXPECT_EQ(list.rowCount(), 0);
-    expectCheckArmed(Intake::HandOffCheckDelay);
+    expectSearchAsked(Intake::AddedBy::HandOff);
 
     intake.setLastDirectory(folder.makeFolder(QStringLiteral("empty")));
     intake.addChosenFolder();
-    expectCheckArmed(Intake::ButtonCheckDelay);
+    expectSearchAsked(Intake::AddedBy::Window);
     EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
@@ -231,7 +227,7 @@ TEST_F(IntakeTest, SubtitleTextOnlyLooksForItsMovie) {
     EXPECT_EQ(desktop.messages(),
               QStringList{QStringLiteral("Movie matching the selected subtitles not found")});
     EXPECT_EQ(list.rowCount(), 0);
-    EXPECT_EQ(TimerCheck.interval(), StartInterval);
+    EXPECT_TRUE(searchesAsked.empty());
 }
 
 TEST_F(IntakeTest, TorrentHandOffAddsThePreparedMovie) {
@@ -248,7 +244,7 @@ TEST_F(IntakeTest, TorrentHandOffAddsThePreparedMovie) {
     EXPECT_EQ(entry.md5, QStringLiteral("d174d873f17afd3d4d3b26281d5778f6"));
     EXPECT_EQ(entry.size, 734003200);
     EXPECT_EQ(list.sizeText(0), QStringLiteral("700 MB"));
-    expectCheckArmed(Intake::HandOffCheckDelay);
+    expectSearchAsked(Intake::AddedBy::HandOff);
     EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
@@ -257,17 +253,17 @@ TEST_F(IntakeTest, TorrentHandOffFailures) {
 
     // No at2.tmp: nothing at all happens.
     intake.addPath(torrent);
-    EXPECT_EQ(TimerCheck.interval(), StartInterval);
+    EXPECT_TRUE(searchesAsked.empty());
 
     // Too few items: reported, and the torrent path itself is left alone.
     folder.writeFile(QStringLiteral("at2.tmp"), "h: 0123|m: abc|s: 1");
     intake.addPath(torrent);
-    EXPECT_EQ(TimerCheck.interval(), StartInterval);
+    EXPECT_TRUE(searchesAsked.empty());
 
     // A size that is no number: reported, nothing added; the torrent path goes on to intake.
     folder.writeFile(QStringLiteral("at2.tmp"), "h: 0123|m: abc|s: 12x|p: /films/a.avi");
     intake.addPath(torrent);
-    expectCheckArmed(Intake::HandOffCheckDelay);
+    expectSearchAsked(Intake::AddedBy::HandOff);
 
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_EQ(desktop.messages(),
@@ -291,7 +287,7 @@ TEST_F(IntakeTest, OnlyRegularFilesAreRead) {
 
     intake.addPath(pipe.path());
     EXPECT_EQ(list.rowCount(), 0);
-    expectCheckArmed(Intake::HandOffCheckDelay);
+    expectSearchAsked(Intake::AddedBy::HandOff);
 
     intake.addPath(folder.path(QStringLiteral("films")));
     EXPECT_EQ(fileNames(), QStringList{QStringLiteral("real.avi")});

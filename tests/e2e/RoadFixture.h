@@ -54,18 +54,14 @@ protected:
         road = std::make_unique<Downloader>(
             desktop, Downloader::Places{folder.path(QStringLiteral("movies.dat")),
                                         folder.path(QStringLiteral("tmp/")), service.serviceUrl()});
-        road->TimerCheck.stop();
+        road->schedule.stop();
         road->setSubtitleLanguage(SubtitleLanguages::positionOfTwoLetterCode(QStringLiteral("pl")));
     }
 
     int add(const QString &path) { return road->intake.addFile(path, false); }
 
-    int runFromButton() { return road->search.onBtnCheckAllClicked(); }
-    // A run as a hand-off starts it: the timer armed with 201 ms.
-    int runAfterHandOff() {
-        road->TimerCheck.setInterval(SearchRun::HandOffInterval);
-        return road->search.onBtnCheckAllClicked();
-    }
+    RunOutcome runFromButton() { return road->schedule.runNow(SearchTrigger::Button); }
+    RunOutcome runAfterHandOff() { return road->schedule.runNow(SearchTrigger::HandOff); }
 
     qsizetype downloads() const {
         qsizetype count = 0;

@@ -17,10 +17,10 @@ TEST_F(SearchRunTest, TriesPackagesInOrderUntilOneHoldsASubtitle) {
     startRoad();
     ASSERT_EQ(add(path), 0);
 
-    EXPECT_EQ(runFromButton(), SearchRun::Placed);
+    EXPECT_EQ(runFromButton(), RunOutcome::Placed);
 
     const MovieEntry &movie = road->list.entry(0);
-    EXPECT_EQ(movie.state, Downloaded);
+    EXPECT_EQ(movie.state, MovieState::Downloaded);
     EXPECT_EQ(road->list.stateText(0), QStringLiteral("2"));
     EXPECT_EQ(folder.readFile(QStringLiteral("b-Heat.srt")), subtitleText);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("a-first.nfo"))));
@@ -38,7 +38,7 @@ TEST_F(SearchRunTest, TriesPackagesInOrderUntilOneHoldsASubtitle) {
                            QStringLiteral("GetIMDBMovieDetails"), QStringLiteral("LogOut")}));
 
     // Done movies are not searched again.
-    EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
+    EXPECT_EQ(runFromButton(), RunOutcome::NothingDone);
     EXPECT_EQ(downloads(), 2);
 }
 
@@ -48,8 +48,8 @@ TEST_F(SearchRunTest, NoResultMakesTheMovieSearchingWithoutLogOut) {
     startRoad();
     add(path);
 
-    EXPECT_EQ(runAfterHandOff(), SearchRun::NotFound);
-    EXPECT_EQ(road->list.entry(0).state, Searching);
+    EXPECT_EQ(runAfterHandOff(), RunOutcome::NotFound);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::Searching);
     EXPECT_EQ(road->list.entry(0).imdb, QStringLiteral("0000042")); // the lookups ran
     EXPECT_EQ(
         service.rpcMethods(),
@@ -61,7 +61,7 @@ TEST_F(SearchRunTest, NoResultMakesTheMovieSearchingWithoutLogOut) {
                            QStringLiteral(
                                "Subtites not found. You`ll be notified when they`ll be found")}));
     // A later run finds nothing again.
-    EXPECT_EQ(runFromButton(), SearchRun::NotFound);
+    EXPECT_EQ(runFromButton(), RunOutcome::NotFound);
 }
 
 TEST_F(SearchRunTest, AnAnswerOfAHundredCharactersConcludesNothing) {
@@ -76,10 +76,12 @@ TEST_F(SearchRunTest, AnAnswerOfAHundredCharactersConcludesNothing) {
               QJsonObject{{QStringLiteral("prefix"), QStringLiteral("/xml-rpc")},
                           {QStringLiteral("body"),
                            QString(token + QString(length - token.size(), QLatin1Char(' ')))}}}});
-        road->list.setState(0, New);
-        const int result = runFromButton();
-        EXPECT_EQ(road->list.entry(0).state, length == 100 ? New : Searching) << length;
-        EXPECT_EQ(result, length == 100 ? SearchRun::NothingDone : SearchRun::NotFound) << length;
+        road->list.setState(0, MovieState::New);
+        const RunOutcome result = runFromButton();
+        EXPECT_EQ(road->list.entry(0).state,
+                  length == 100 ? MovieState::New : MovieState::Searching)
+            << length;
+        EXPECT_EQ(result, length == 100 ? RunOutcome::NothingDone : RunOutcome::NotFound) << length;
     }
 }
 
@@ -87,10 +89,10 @@ TEST_F(SearchRunTest, ADeletedMovieBecomesMissing) {
     const QString path = movieFile(QStringLiteral("Gone.avi"));
     startRoad();
     add(path);
-    road->list.setState(0, Downloaded);
+    road->list.setState(0, MovieState::Downloaded);
     QFile::remove(path);
-    EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
-    EXPECT_EQ(road->list.entry(0).state, Missing);
+    EXPECT_EQ(runFromButton(), RunOutcome::NothingDone);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::Missing);
     EXPECT_EQ(road->list.stateText(0), QStringLiteral("-1"));
 }
 
@@ -101,9 +103,9 @@ TEST_F(SearchRunTest, NoConnectionIsReportedOnlyAfterAHandOff) {
     service.control({{QStringLiteral("status"),
                       QJsonObject{{QStringLiteral("code"), 503},
                                   {QStringLiteral("prefix"), QStringLiteral("/update/")}}}});
-    EXPECT_EQ(runFromButton(), SearchRun::NoConnection);
+    EXPECT_EQ(runFromButton(), RunOutcome::NoConnection);
     EXPECT_TRUE(balloons().isEmpty());
-    EXPECT_EQ(runAfterHandOff(), SearchRun::NoConnection);
+    EXPECT_EQ(runAfterHandOff(), RunOutcome::NoConnection);
     ASSERT_EQ(balloons().size(), 1);
     EXPECT_EQ(
         balloons().first().texts,
@@ -111,12 +113,12 @@ TEST_F(SearchRunTest, NoConnectionIsReportedOnlyAfterAHandOff) {
                      QString::number(static_cast<int>(Desktop::BalloonIcon::Error)),
                      QStringLiteral("5000")}));
     EXPECT_EQ(service.rpcMethods(), QStringList());
-    EXPECT_EQ(road->list.entry(0).state, New);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::New);
 }
 
 TEST_F(SearchRunTest, AHandOffRunOverAnEmptyCatalogueReportsNoConnection) {
     startRoad();
-    EXPECT_EQ(runAfterHandOff(), SearchRun::NoConnection);
+    EXPECT_EQ(runAfterHandOff(), RunOutcome::NoConnection);
     EXPECT_EQ(balloons().size(), 1);
     EXPECT_EQ(service.requests().size(), 0);
 }
@@ -141,11 +143,11 @@ TEST_F(SearchRunTest, AResultWithoutUploaderTakesTheNextOnesAndAFailedDownloadEn
     service.control({{QStringLiteral("malformed"),
                       QJsonObject{{QStringLiteral("prefix"), QStringLiteral("/xml-rpc")},
                                   {QStringLiteral("body"), answer}}}});
-    EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
+    EXPECT_EQ(runFromButton(), RunOutcome::NothingDone);
     const MovieEntry &movie = road->list.entry(0);
     EXPECT_EQ(movie.user, QStringLiteral("second"));
     EXPECT_EQ(movie.subId, QStringLiteral("11"));
-    EXPECT_EQ(movie.state, New);
+    EXPECT_EQ(movie.state, MovieState::New);
     EXPECT_EQ(downloads(), 0);
     // The failed download (404) ended the movie: the second result was not tried, no log-out.
     EXPECT_EQ(service.requestCount(QStringLiteral("/files/missing.zip")), 1);
@@ -168,7 +170,7 @@ TEST_P(HostilePackage, IsRefusedAndTheNextResultTried) {
                       QJsonObject{{QStringLiteral("mode"), QLatin1String(GetParam())},
                                   {QStringLiteral("times"), 1}}}});
 
-    EXPECT_EQ(runFromButton(), SearchRun::Placed);
+    EXPECT_EQ(runFromButton(), RunOutcome::Placed);
     EXPECT_EQ(downloads(), 2);
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden),
               QStringList({QStringLiteral("b-Second.srt"), QStringLiteral("Ronin.mkv")}));
@@ -194,9 +196,9 @@ TEST_F(SearchRunTest, AnOversizedPackageEndsOnlyItsMovie) {
                       QJsonObject{{QStringLiteral("mode"), QStringLiteral("oversized")},
                                   {QStringLiteral("times"), 1}}}});
 
-    EXPECT_EQ(runFromButton(), SearchRun::Placed);
-    EXPECT_EQ(road->list.entry(0).state, New);
-    EXPECT_EQ(road->list.entry(1).state, Downloaded);
+    EXPECT_EQ(runFromButton(), RunOutcome::Placed);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::New);
+    EXPECT_EQ(road->list.entry(1).state, MovieState::Downloaded);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("First.srt"))));
     EXPECT_EQ(folder.readFile(QStringLiteral("Second.srt")), subtitleText);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
@@ -226,7 +228,7 @@ TEST_F(SearchRunTest, QuittingEndsThePackageWaitAndTheRun) {
     EXPECT_FALSE(road->clients.HCService.isBusy());
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("First.srt"))));
-    EXPECT_EQ(road->list.entry(0).state, New);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::New);
     EXPECT_EQ(service.rpcMethods().count(QStringLiteral("SearchSubtitles")), 1); // not the second
     EXPECT_FALSE(road->search.isRunning());
 }
@@ -262,18 +264,25 @@ TEST_F(SearchRunTest, WithoutASubtitleLanguageNothingIsSearched) {
     // The notice speaks the interface language.
     road->messages.setMessage(MessageKey::ChooseSubtitleLanguage,
                               QStringLiteral("Najpierw wybierz język napisów."));
-    EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
-    EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
+    EXPECT_EQ(runFromButton(), RunOutcome::NothingDone);
+    EXPECT_EQ(runFromButton(), RunOutcome::NothingDone);
     EXPECT_EQ(desktop.messages(), QStringList{QStringLiteral("Najpierw wybierz język napisów.")});
     EXPECT_EQ(service.requests().size(), 0);
 }
 
-TEST_F(SearchRunTest, TheTimerSkipsWhileARunGoesOnAndThenWaitsFifteenMinutes) {
+// A run asked for by an addition follows on the timer; only a hand-off's run reports its outcome
+// (here: an empty catalogue, no connection) in a balloon. Then the timer waits fifteen minutes.
+TEST_F(SearchRunTest, ARunAskedForSoonFollowsOnTheTimerAndReportsOnlyForAHandOff) {
     startRoad();
-    road->TimerCheck.setInterval(SearchRun::HandOffInterval);
-    road->search.onCheckTimer();
-    EXPECT_EQ(road->TimerCheck.interval(), SearchRun::PeriodicInterval);
-    EXPECT_TRUE(road->TimerCheck.isActive());
+    for (const auto &[trigger, balloonCount] :
+         {std::pair{SearchTrigger::Button, 0}, {SearchTrigger::HandOff, 1}}) {
+        road->schedule.runSoon(trigger);
+        EXPECT_EQ(road->schedule.interval(), SearchSchedule::SoonInterval);
+        ASSERT_TRUE(Waiting::waitUntil(
+            [this] { return road->schedule.interval() == SearchSchedule::PeriodicInterval; }));
+        EXPECT_TRUE(road->schedule.isArmed());
+        EXPECT_EQ(balloons().size(), balloonCount);
+    }
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(TemporaryFolderTest, ATraversingImdbNumberIsNoNumber) {
     startRoad();
     add(path);
 
-    EXPECT_EQ(runFromButton(), SearchRun::Placed);
+    EXPECT_EQ(runFromButton(), RunOutcome::Placed);
     const MovieEntry &movie = road->list.entry(0);
     EXPECT_EQ(movie.imdb, QString());
     EXPECT_EQ(coverCachePath(folder.path(QStringLiteral("tmp/")), movie), QString());
@@ -82,7 +82,7 @@ TEST_P(PlantedPackage, NeitherStopsTheDownloadNorIsWrittenThrough) {
     }
     add(path);
 
-    EXPECT_EQ(runFromButton(), SearchRun::Placed);
+    EXPECT_EQ(runFromButton(), RunOutcome::Placed);
     EXPECT_EQ(folder.readFile(QStringLiteral("Heat.srt")), subtitleText);
     EXPECT_EQ(folder.readFile(QStringLiteral("victim")), VictimBytes);
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("nothing"))));
@@ -117,7 +117,7 @@ TEST_F(TemporaryFolderTest, WithoutAPrivateFolderNothingIsDownloaded) {
     road = std::make_unique<Downloader>(
         desktop, Downloader::Places{folder.path(QStringLiteral("movies.dat")), QString(),
                                     service.serviceUrl()});
-    road->TimerCheck.stop();
+    road->schedule.stop();
     road->setSubtitleLanguage(SubtitleLanguages::positionOfTwoLetterCode(QStringLiteral("pl")));
     add(path);
     // Relative names would land in the working folder.
@@ -126,16 +126,16 @@ TEST_F(TemporaryFolderTest, WithoutAPrivateFolderNothingIsDownloaded) {
 
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
-    EXPECT_EQ(runFromButton(), SearchRun::NothingDone);
+    EXPECT_EQ(runFromButton(), RunOutcome::NothingDone);
     qInstallMessageHandler(previous);
     QDir::setCurrent(working);
 
-    EXPECT_EQ(road->list.entry(0).state, New);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::New);
     EXPECT_EQ(downloads(), 0);
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("Heat.srt"))));
     EXPECT_EQ(temporaryFiles(), QStringList());
     EXPECT_EQ(warnings, QStringList{QStringLiteral(
-                            "Tessmark: no temporary folder for packages; nothing is downloaded")});
+                            "no temporary folder for packages; nothing is downloaded")});
 }
 
 } // namespace

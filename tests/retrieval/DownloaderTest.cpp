@@ -33,7 +33,7 @@ protected:
             desktop, Downloader::Places{catalogueFile,
                                         folder.makeFolder(QStringLiteral("tmp")) + QLatin1Char('/'),
                                         QStringLiteral("127.0.0.1:9/xml-rpc")});
-        road->TimerCheck.stop();
+        road->schedule.stop();
         return road;
     }
 
@@ -87,7 +87,7 @@ TEST_F(DownloaderTest, ADamagedCountLosesNothing) {
         ASSERT_TRUE(road->saveCatalogue());
         EXPECT_EQ(folder.readFile(QStringLiteral("data/movies.dat.bak")), damaged.movies);
         CatalogueModel saved;
-        EXPECT_TRUE(readCatalogueFile(saved, catalogue(), desktop));
+        EXPECT_EQ(readCatalogueFile(saved, catalogue()), QString());
         EXPECT_EQ(fileNames(saved), damaged.loaded);
         EXPECT_EQ(saved.entry(0).imdb, QStringLiteral("4417702"));
         EXPECT_EQ(desktop.messages().size(), 1);
@@ -130,12 +130,12 @@ TEST_F(DownloaderTest, IntakeAndSearchRunsSave) {
     const QString movie = folder.sparseFile(QStringLiteral("Szron.avi"), MinimumMovieSize);
     road->intake.addDropped({movie});
     CatalogueModel saved;
-    readCatalogueFile(saved, catalogue(), desktop);
+    (void)readCatalogueFile(saved, catalogue());
     EXPECT_EQ(fileNames(saved), QStringList{movie});
 
     // No subtitle language is chosen: the run only says so, and ends, and saves.
     QFile::remove(catalogue());
-    road->search.onBtnCheckAllClicked();
+    road->schedule.runNow(SearchTrigger::Button);
     EXPECT_TRUE(QFileInfo::exists(catalogue()));
 }
 

@@ -73,7 +73,7 @@ public:
 };
 
 struct Movie {
-    int state = New;
+    MovieState state = MovieState::New;
     QString imdb;
     bool ticked = false;
     QString cover;
@@ -91,7 +91,7 @@ struct Stage {
     MainWindow window{road, language};
 
     Stage() {
-        road.TimerCheck.stop();
+        road.schedule.stop();
         road.loadCatalogue();
     }
 
@@ -268,32 +268,35 @@ void MainWindowTest::enablingRules_data() {
     QTest::addColumn<int>("selected");
     QTest::addColumn<QStringList>("alsoEnabled");
 
-    const auto movie = [](int state, const char *imdb = "", bool ticked = false) {
+    const auto movie = [](MovieState state, const char *imdb = "", bool ticked = false) {
         return Movie{state, QLatin1String(imdb), ticked, QString()};
     };
     QTest::newRow("empty list") << QList<Movie>{} << -1 << QStringList{};
     QTest::newRow("one movie, none selected")
-        << QList<Movie>{movie(New)} << -1 << QStringList{QStringLiteral("btnCheckAll")};
-    QTest::newRow("a ticked row") << QList<Movie>{movie(New), movie(Searching, "", true)} << -1
+        << QList<Movie>{movie(MovieState::New)} << -1 << QStringList{QStringLiteral("btnCheckAll")};
+    QTest::newRow("a ticked row") << QList<Movie>{movie(MovieState::New),
+                                                  movie(MovieState::Searching, "", true)}
+                                  << -1
                                   << QStringList{QStringLiteral("btnCheckAll"),
                                                  QStringLiteral("BtnRemoveSelected")};
     QTest::newRow("a downloaded movie")
-        << QList<Movie>{movie(New), movie(Downloaded)} << -1
+        << QList<Movie>{movie(MovieState::New), movie(MovieState::Downloaded)} << -1
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnRemoveDownloaded")};
     QTest::newRow("missing counts as not downloaded")
-        << QList<Movie>{movie(Missing)} << -1 << QStringList{QStringLiteral("btnCheckAll")};
+        << QList<Movie>{movie(MovieState::Missing)} << -1
+        << QStringList{QStringLiteral("btnCheckAll")};
     QTest::newRow("selected missing movie with Imdb")
-        << QList<Movie>{movie(Missing, "133093")} << 0
+        << QList<Movie>{movie(MovieState::Missing, "133093")} << 0
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnIMDB")};
     QTest::newRow("selected movie without Imdb")
-        << QList<Movie>{movie(New)} << 0
+        << QList<Movie>{movie(MovieState::New)} << 0
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnPlay")};
     QTest::newRow("Imdb 0 enables the button")
-        << QList<Movie>{movie(Searching, "0")} << 0
+        << QList<Movie>{movie(MovieState::Searching, "0")} << 0
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnPlay"),
                        QStringLiteral("btnIMDB")};
     QTest::newRow("selected downloaded movie")
-        << QList<Movie>{movie(New), movie(Downloaded, "133093")} << 1
+        << QList<Movie>{movie(MovieState::New), movie(MovieState::Downloaded, "133093")} << 1
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnRemoveDownloaded"),
                        QStringLiteral("btnPlay"), QStringLiteral("btnIMDB")};
 }
@@ -331,7 +334,8 @@ void MainWindowTest::detailPanel() {
     stage.add({});
     const QString title = QStringLiteral("A Title Of Exactly Fifty Characters, Give Or Take!");
     QCOMPARE(title.size(), 50);
-    const int row = stage.add({Downloaded, QStringLiteral("133093"), false, QString()}, title);
+    const int row =
+        stage.add({MovieState::Downloaded, QStringLiteral("133093"), false, QString()}, title);
     MovieEntry &entry = stage.road.list.entry(row);
     entry.year = QStringLiteral("1999");
     entry.length = QStringLiteral("02:16:00");
@@ -368,7 +372,8 @@ void MainWindowTest::detailPanelKeptAcrossALanguageSwitch() {
     file.write("[Panel_Label]\nlTitle=---\nlYear=---\nlRating=---\nllyear=Jahr:\n");
     file.close();
     stage.language.addWindow(QStringLiteral("Panel"), &stage.window);
-    const int row = stage.add({Downloaded, {}, false, {}}, QStringLiteral("Quiet Harbour Lights"));
+    const int row =
+        stage.add({MovieState::Downloaded, {}, false, {}}, QStringLiteral("Quiet Harbour Lights"));
     stage.road.list.entry(row).year = QStringLiteral("2031");
 
     stage.select(row);
@@ -384,52 +389,56 @@ void MainWindowTest::detailPanelKeptAcrossALanguageSwitch() {
 }
 
 void MainWindowTest::hint_data() {
-    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<QList<MovieState>>("states");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << QList<int>{}
+    QTest::newRow("empty") << QList<MovieState>{}
                            << QStringLiteral("Tessmark:\nIn line: 0\nDownloaded: 0");
-    QTest::newRow("mixed") << QList<int>{New, Searching, Missing, Searching, Downloaded, 3}
+    QTest::newRow("mixed") << QList<MovieState>{MovieState::New,        MovieState::Searching,
+                                                MovieState::Missing,    MovieState::Searching,
+                                                MovieState::Downloaded, static_cast<MovieState>(3)}
                            << QStringLiteral("Tessmark:\nIn line: 2\nDownloaded: 2");
 }
 
 void MainWindowTest::hint() {
-    QFETCH(QList<int>, states);
+    QFETCH(QList<MovieState>, states);
     QFETCH(QString, expected);
     Stage stage;
-    for (const int state : states)
+    for (const MovieState state : states)
         stage.add({state, {}, false, {}});
     stage.window.tray().updateHint();
     QCOMPARE(stage.desktop.lastHint(), expected);
 }
 
 void MainWindowTest::closeRules_data() {
-    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<QList<MovieState>>("states");
     QTest::addColumn<bool>("popupWaiting");
     QTest::addColumn<bool>("trayClose");
     QTest::addColumn<bool>("ends");
     QTest::addColumn<bool>("balloon");
 
-    QTest::newRow("empty catalogue ends") << QList<int>{} << false << false << true << false;
+    QTest::newRow("empty catalogue ends") << QList<MovieState>{} << false << false << true << false;
     QTest::newRow("all downloaded ends")
-        << QList<int>{Downloaded} << false << false << true << false;
+        << QList<MovieState>{MovieState::Downloaded} << false << false << true << false;
     QTest::newRow("a missing movie is pending")
-        << QList<int>{Downloaded, Missing} << false << false << false << true;
-    QTest::newRow("a new movie is pending") << QList<int>{New} << false << false << false << true;
+        << QList<MovieState>{MovieState::Downloaded, MovieState::Missing} << false << false << false
+        << true;
+    QTest::newRow("a new movie is pending")
+        << QList<MovieState>{MovieState::New} << false << false << false << true;
     QTest::newRow("popup waiting: hidden without balloon")
-        << QList<int>{Searching} << true << false << false << false;
+        << QList<MovieState>{MovieState::Searching} << true << false << false << false;
     QTest::newRow("tray Close ends whatever is pending")
-        << QList<int>{Searching} << false << true << true << false;
+        << QList<MovieState>{MovieState::Searching} << false << true << true << false;
 }
 
 void MainWindowTest::closeRules() {
-    QFETCH(QList<int>, states);
+    QFETCH(QList<MovieState>, states);
     QFETCH(bool, popupWaiting);
     QFETCH(bool, trayClose);
     QFETCH(bool, ends);
     QFETCH(bool, balloon);
 
     Stage stage;
-    for (const int state : states)
+    for (const MovieState state : states)
         stage.add({state, {}, false, {}});
     if (popupWaiting)
         stage.road.list.popupQueue().append(0);
@@ -456,7 +465,7 @@ void MainWindowTest::closeRules() {
 
 void MainWindowTest::balloonOnlyOnFirstHide() {
     Stage stage;
-    stage.add({Searching, {}, false, {}});
+    stage.add({MovieState::Searching, {}, false, {}});
     for (int close = 0; close < 3; ++close) {
         stage.window.tray().showApplication();
         QVERIFY(stage.onScreen());
@@ -508,7 +517,7 @@ void MainWindowTest::drops() {
 
     QVERIFY(stage.show());
     QVERIFY(drop());
-    stage.road.TimerCheck.stop();
+    stage.road.schedule.stop();
     QCOMPARE(stage.road.list.rowCount(), 3);
     QCOMPARE(stage.road.list.entry(0).fileName, files[2]);
     QCOMPARE(stage.road.list.entry(1).fileName, files[1]);
@@ -520,10 +529,10 @@ void MainWindowTest::drops() {
 
 void MainWindowTest::removeButtons() {
     Stage stage;
-    stage.add({Downloaded, {}, false, {}});
-    stage.add({New, {}, true, {}});
-    stage.add({Searching, {}, false, {}});
-    stage.add({Missing, {}, false, {}});
+    stage.add({MovieState::Downloaded, {}, false, {}});
+    stage.add({MovieState::New, {}, true, {}});
+    stage.add({MovieState::Searching, {}, false, {}});
+    stage.add({MovieState::Missing, {}, false, {}});
     QAbstractButton *removeSelected = stage.find("BtnRemoveSelected");
     QAbstractButton *removeDownloaded = stage.find("btnRemoveDownloaded");
 
@@ -543,15 +552,15 @@ void MainWindowTest::removeButtons() {
 
     removeDownloaded->click();
     QCOMPARE(stage.road.list.rowCount(), 1);
-    QCOMPARE(stage.road.list.entry(0).state, int(Searching));
+    QCOMPARE(stage.road.list.entry(0).state, MovieState::Searching);
     QVERIFY(!removeDownloaded->isEnabled());
     QCOMPARE(stage.desktop.lastHint(), QStringLiteral("Tessmark:\nIn line: 1\nDownloaded: 0"));
 }
 
 void MainWindowTest::removalDuringRunWaits() {
     Stage stage;
-    stage.add({New, {}, true, {}});
-    stage.add({Searching, {}, false, {}});
+    stage.add({MovieState::New, {}, true, {}});
+    stage.add({MovieState::Searching, {}, false, {}});
     QAbstractButton *removeSelected = stage.find("BtnRemoveSelected");
 
     // Without a subtitle language the run tells the person so, in the middle of the run.
@@ -569,7 +578,7 @@ void MainWindowTest::removalDuringRunWaits() {
 
 void MainWindowTest::searchButtonDuringRun() {
     Stage stage;
-    const int row = stage.add({New, {}, false, {}}, QStringLiteral("Before"));
+    const int row = stage.add({MovieState::New, {}, false, {}}, QStringLiteral("Before"));
     stage.select(row);
     QAbstractButton *search = stage.find("btnCheckAll");
     QVERIFY(search->isEnabled());
@@ -590,22 +599,22 @@ void MainWindowTest::searchButtonDuringRun() {
 }
 
 void MainWindowTest::playAndImdb_data() {
-    QTest::addColumn<int>("state");
+    QTest::addColumn<MovieState>("state");
     QTest::addColumn<QString>("imdb");
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<bool>("plays");
-    QTest::newRow("title page") << int(Downloaded) << QStringLiteral("0133093")
+    QTest::newRow("title page") << MovieState::Downloaded << QStringLiteral("0133093")
                                 << QStringList{QStringLiteral("http://imdb.test/title/tt0133093")}
                                 << true;
     QTest::newRow("Imdb 0 opens nothing")
-        << int(New) << QStringLiteral("0") << QStringList{} << true;
+        << MovieState::New << QStringLiteral("0") << QStringList{} << true;
     QTest::newRow("missing movie does not play")
-        << int(Missing) << QStringLiteral("42")
+        << MovieState::Missing << QStringLiteral("42")
         << QStringList{QStringLiteral("http://imdb.test/title/tt42")} << false;
 }
 
 void MainWindowTest::playAndImdb() {
-    QFETCH(int, state);
+    QFETCH(MovieState, state);
     QFETCH(QString, imdb);
     QFETCH(QStringList, urls);
     QFETCH(bool, plays);
@@ -663,8 +672,8 @@ void MainWindowTest::cover() {
     CoverServer server(status, servesPicture ? picture : QByteArray("not a picture"));
     Stage stage;
     stage.add({});
-    const int row = stage.add(
-        {Downloaded, QStringLiteral("133093"), false, hasAddress ? server.address() : QString()});
+    const int row = stage.add({MovieState::Downloaded, QStringLiteral("133093"), false,
+                               hasAddress ? server.address() : QString()});
     const QString cacheFile = stage.folder.path() + QStringLiteral("/133093.jpg");
     if (cachedBefore) {
         QFile file(cacheFile);
@@ -717,7 +726,7 @@ void MainWindowTest::coverNames() {
     stage.add({});
     // "%1" is the temporary folder's own name: the number leads out of it and back in.
     imdb.replace(QStringLiteral("%1"), QFileInfo(stage.folder.path()).fileName());
-    const int row = stage.add({Downloaded, imdb, false, server.address()});
+    const int row = stage.add({MovieState::Downloaded, imdb, false, server.address()});
     const QString elsewhere = stage.folder.path() + QStringLiteral("/elsewhere.jpg");
     if (danglingLink)
         QVERIFY(QFile::link(elsewhere, stage.folder.path() + u'/' + imdb + u".jpg"));
@@ -742,17 +751,17 @@ void MainWindowTest::coverNames() {
 }
 
 void MainWindowTest::listDrawing_data() {
-    QTest::addColumn<int>("state");
+    QTest::addColumn<MovieState>("state");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("missing") << int(Missing) << QStringLiteral("ImageSBrak");
-    QTest::newRow("new") << int(New) << QStringLiteral("ImageSNew");
-    QTest::newRow("searching") << int(Searching) << QStringLiteral("ImageSSearch");
-    QTest::newRow("downloaded") << int(Downloaded) << QStringLiteral("ImageSOK2");
-    QTest::newRow("unknown state") << 7 << QString();
+    QTest::newRow("missing") << MovieState::Missing << QStringLiteral("ImageSBrak");
+    QTest::newRow("new") << MovieState::New << QStringLiteral("ImageSNew");
+    QTest::newRow("searching") << MovieState::Searching << QStringLiteral("ImageSSearch");
+    QTest::newRow("downloaded") << MovieState::Downloaded << QStringLiteral("ImageSOK2");
+    QTest::newRow("unknown state") << static_cast<MovieState>(7) << QString();
 }
 
 void MainWindowTest::listDrawing() {
-    QFETCH(int, state);
+    QFETCH(MovieState, state);
     QFETCH(QString, icon);
 
     Stage stage;

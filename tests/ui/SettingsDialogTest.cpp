@@ -73,7 +73,7 @@ struct Run {
         , language(folder + QStringLiteral("/Langs/"), road.messages, store)
         , setup(road, language, store, desktop, folder + QStringLiteral("/bin/tessmark"))
         , login(setup, road, desktop) {
-        road.TimerCheck.stop(); // no search runs in these tests
+        road.schedule.stop(); // no search runs in these tests
         language.addWindow(QStringLiteral("Setup"), &setup);
         language.addWindow(QStringLiteral("Login"), &login);
         language.setSettingsWindow(&setup);

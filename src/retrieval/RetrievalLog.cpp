@@ -1,0 +1,3 @@
+#include "retrieval/RetrievalLog.h"
+
+Q_LOGGING_CATEGORY(lcRetrieval, "tessmark.retrieval")
