@@ -4,9 +4,9 @@
 #include "platform/Folders.h"
 #include "platform/QtDesktop.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Version.h"
 #include "platform/Waiting.h"
 #include "retrieval/Downloader.h"
-#include "service/ServiceRequests.h"
 #include "settings/Settings.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
@@ -39,8 +39,7 @@ Program::Program(SettingsStore &store, SingleInstance &firstInstance, const QStr
         std::make_unique<InterfaceLanguage>(Folders::languageFolder(), road->messages, settings);
     mainWindow = std::make_unique<MainWindow>(*road, *desktop, *language);
     // The caption, and no application display name: Qt would append that to every title.
-    mainWindow->setWindowTitle(QStringLiteral("Tessmark ") +
-                               QLatin1String(ServiceRequests::VersionText));
+    mainWindow->setWindowTitle(QString(Version::TitleText));
     road->loadCatalogue();
     saveOnEveryEnd();
     mainWindow->refreshPanels();

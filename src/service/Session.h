@@ -4,10 +4,10 @@
 #include <QString>
 #include <optional>
 
+class Connectivity;
 class Desktop;
 class HttpClient;
 class MessageTable;
-class UpdateProbe;
 
 // Posts an XML-RPC request on client at its current address: the answer text, or nullopt when
 // the request failed (the client was busy, the connection failed, a failing status).
@@ -23,7 +23,7 @@ struct Account {
 // no long-lived session: each operation logs in for itself.
 class Session {
 public:
-    Session(HttpClient &HCService, QString serviceUrl, UpdateProbe &probe, Desktop &desktop,
+    Session(HttpClient &HCService, QString serviceUrl, Connectivity &probe, Desktop &desktop,
             const MessageTable &messages);
 
     // Logs in at the service endpoint and keeps the answer's token, even an empty one; true
@@ -40,13 +40,8 @@ public:
 private:
     HttpClient &HCService;
     QString serviceUrl;
-    UpdateProbe &probe;
+    Connectivity &probe;
     Desktop &desktop;
     const MessageTable &messages;
     QString sessionToken;
 };
-
-// The stored password's scrambling: each byte XOR ((i*i + 127) mod 256), i counted from 1, as
-// two upper-case hex digits, the last byte's pair first.
-QString scramble(const QString &password);
-QString unscramble(const QString &scrambled);

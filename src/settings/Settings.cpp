@@ -1,7 +1,7 @@
 #include "settings/Settings.h"
 
-#include "service/ServiceRequests.h"
-#include "service/Session.h"
+#include "platform/Version.h"
+#include "settings/PasswordScrambling.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -65,7 +65,7 @@ void SettingsStore::load(Settings &into, const QString &programFolder) {
     if (!exists())
         return;
     store->sync(); // take in what another process wrote since this object was made
-    store->setValue(VersionKey, QString(ServiceRequests::VersionText));
+    store->setValue(VersionKey, QString(Version::Text));
     store->setValue(AppPathKey, programFolder.endsWith(QLatin1Char('/'))
                                     ? programFolder
                                     : programFolder + QLatin1Char('/'));

@@ -1,10 +1,10 @@
 #include "update/UpdateProbe.h"
 
 #include "platform/Desktop.h"
+#include "platform/Version.h"
 #include "platform/Waiting.h"
 #include "service/Endpoints.h"
 #include "service/HttpClient.h"
-#include "service/ServiceRequests.h"
 
 #include <QScopeGuard>
 
@@ -18,7 +18,7 @@ UpdateProbe::UpdateProbe(HttpClient &client, Desktop &effects, const QString &si
 
 QString UpdateProbe::updateAddress() const {
     return QStringLiteral("http://") + Endpoints::updateHost() +
-           QStringLiteral("/update/urls.php?ver=") + QLatin1String(ServiceRequests::VersionText);
+           QStringLiteral("/update/urls.php?ver=") + Version::Text;
 }
 
 bool UpdateProbe::fetchUpdateAnswer() {

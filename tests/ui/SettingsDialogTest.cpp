@@ -1,7 +1,7 @@
 #include "ui/SettingsDialog.h"
 #include "platform/RecordingDesktop.h"
 #include "retrieval/Downloader.h"
-#include "service/Session.h"
+#include "settings/PasswordScrambling.h"
 #include "settings/Settings.h"
 #include "settings/SubtitleLanguages.h"
 #include "ui/InterfaceLanguage.h"
