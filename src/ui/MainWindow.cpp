@@ -440,7 +440,8 @@ void MainWindow::onListViewRowSelected(int row) {
 
     // The fetch lets events run: the selection may move on (and fill the panel again) meanwhile.
     const quint64 fill = ++panelFill;
-    const CoverPicture::Cover cover = CoverPicture::fetchCover(entry, road.places.tempFolder);
+    const CoverPicture::Cover cover =
+        CoverPicture::fetchCover(road.clients, entry, road.places.tempFolder);
     if (fill != panelFill)
         return;
     if (cover.kind == CoverPicture::Cover::Failed && !Waiting::isQuitting())
