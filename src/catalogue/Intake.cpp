@@ -91,9 +91,9 @@ int Intake::addFile(const QString &path, bool prepared) {
         return -1;
     // The duplicate test comes first, so a listed movie is never read again.
     if (list.rowOfFileName(path) >= 0) {
-        desktop.showMessage(messages.Message(MessageKey::File) + QLatin1Char(' ') +
+        desktop.showMessage(messages.message(MessageKey::File) + QLatin1Char(' ') +
                             fileNamePart(path) + QLatin1Char(' ') +
-                            messages.Message(MessageKey::AlreadyListed));
+                            messages.message(MessageKey::AlreadyListed));
         return -1;
     }
     const QString hash = prepared ? intake.hash : computeMovieHash(path, true, intake);
@@ -128,7 +128,7 @@ void Intake::addPath(const QString &path) {
         for (const QString &extension : movieExtensions())
             if (QFileInfo::exists(withExtension(path, extension)))
                 return;
-        desktop.showMessage(messages.Message(MessageKey::NoMovieForSubtitles));
+        desktop.showMessage(messages.message(MessageKey::NoMovieForSubtitles));
         return;
     }
     if (QFileInfo(path).isDir()) {
@@ -221,7 +221,7 @@ bool Intake::canKeepPath(const QString &path) {
 bool Intake::refusedForLineBreak(const QString &path) {
     if (canKeepPath(path))
         return false;
-    desktop.showMessage(path + QLatin1Char('\n') + messages.Message(MessageKey::PathWithLineBreak));
+    desktop.showMessage(path + QLatin1Char('\n') + messages.message(MessageKey::PathWithLineBreak));
     return true;
 }
 

@@ -38,17 +38,21 @@ QStringList privateFolderCandidates() {
     return candidates;
 }
 
+// Closes the file descriptor it was given when it goes.
 class Descriptor {
 public:
     explicit Descriptor(int opened)
-        : fd(opened) {}
+        : m_fd(opened) {}
     ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
-    const int fd;
+    int fd() const { return m_fd; }
+
+private:
+    const int m_fd;
 };
 
 } // namespace
@@ -86,14 +90,14 @@ bool ensurePrivateFolder(const QString &folder, QString &problem) {
     // that was opened.
     const Descriptor opened(
         ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (opened.fd < 0) {
+    if (opened.fd() < 0) {
         problem = errno == ELOOP     ? QStringLiteral("it is a symbolic link")
                   : errno == ENOTDIR ? QStringLiteral("it is not a folder")
                                      : systemError();
         return false;
     }
     struct stat status {};
-    if (::fstat(opened.fd, &status) != 0) {
+    if (::fstat(opened.fd(), &status) != 0) {
         problem = systemError();
         return false;
     }
@@ -101,7 +105,7 @@ bool ensurePrivateFolder(const QString &folder, QString &problem) {
         problem = QStringLiteral("it belongs to another user");
         return false;
     }
-    if ((status.st_mode & 07777) != 0700 && ::fchmod(opened.fd, 0700) != 0) {
+    if ((status.st_mode & 07777) != 0700 && ::fchmod(opened.fd(), 0700) != 0) {
         problem = systemError();
         return false;
     }

@@ -41,16 +41,16 @@ TerminationSignals::TerminationSignals(QObject *parent)
         qWarning("TerminationSignals: no socket pair; termination signals end the program at once");
         return;
     }
-    notifier = new QSocketNotifier(socketPair[1], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPending);
+    m_notifier = new QSocketNotifier(socketPair[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPending);
     setHandler(writeSignalNumber);
 }
 
 TerminationSignals::~TerminationSignals() {
-    if (!notifier)
+    if (!m_notifier)
         return;
     setHandler(SIG_DFL);
-    delete notifier;
+    delete m_notifier;
     for (int &end : socketPair)
         ::close(std::exchange(end, -1));
 }

@@ -64,7 +64,7 @@ bool SearchRun::languageChosen() {
     if (!parts.subtitleLanguage().isEmpty())
         return true;
     if (!toldToChooseLanguage)
-        parts.desktop.showMessage(parts.messages.Message(MessageKey::ChooseSubtitleLanguage));
+        parts.desktop.showMessage(parts.messages.message(MessageKey::ChooseSubtitleLanguage));
     toldToChooseLanguage = true;
     return false;
 }
@@ -88,11 +88,11 @@ void SearchRun::whenIdle(std::function<void()> action) {
 void SearchRun::reportOutcome(int outcome) {
     if (outcome == NoConnection)
         parts.desktop.showBalloon(Desktop::balloonTitle(),
-                                  parts.messages.Message(MessageKey::ConnectionError),
+                                  parts.messages.message(MessageKey::ConnectionError),
                                   Desktop::BalloonIcon::Error, Desktop::BalloonMilliseconds);
     else if (outcome == NotFound)
         parts.desktop.showBalloon(Desktop::balloonTitle(),
-                                  parts.messages.Message(MessageKey::NotFound),
+                                  parts.messages.message(MessageKey::NotFound),
                                   Desktop::BalloonIcon::Information, Desktop::BalloonMilliseconds);
 }
 
@@ -134,14 +134,14 @@ int SearchRun::searchMovie(int row) {
     SearchResultWalker results(*answer);
     while (const std::optional<SearchResult> found = results.next()) {
         // The fields of the last result tried stay, also when its package held nothing.
-        movie.imdb = imdbNumberOrEmpty(found->IDMovieImdb);
-        movie.subId = found->IDSubtitle;
-        movie.year = found->MovieYear;
-        movie.user = found->UserNickName;
+        movie.imdb = imdbNumberOrEmpty(found->idMovieImdb);
+        movie.subId = found->idSubtitle;
+        movie.year = found->movieYear;
+        movie.user = found->userNickName;
         // Removed with the object, whatever happens to the download.
         const std::unique_ptr<QTemporaryFile> package = newPackageFile();
         const bool downloaded =
-            package && downloadPackage(found->ZipDownloadLink, package->fileName());
+            package && downloadPackage(found->zipDownloadLink, package->fileName());
         const bool placed = downloaded && extractSubtitles(package->fileName(), movie.fileName);
         if (!downloaded) {
             parts.list.entryChanged(row);

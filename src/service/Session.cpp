@@ -16,36 +16,36 @@ std::optional<QString> postXml(HttpClient &client, const QString &request) {
 
 Session::Session(HttpClient &service, QString endpoint, Connectivity &connectivity,
                  Desktop &effects, const MessageTable &table)
-    : HCService(service)
-    , serviceUrl(std::move(endpoint))
-    , probe(connectivity)
-    , desktop(effects)
-    , messages(table) {}
+    : m_service(service)
+    , m_serviceUrl(std::move(endpoint))
+    , m_connectivity(connectivity)
+    , m_desktop(effects)
+    , m_messages(table) {}
 
 bool Session::logIn(const QString &user, const QString &password) {
-    HCService.setUrl(serviceUrl);
+    m_service.setUrl(m_serviceUrl);
     const std::optional<QString> answer =
-        postXml(HCService, ServiceRequests::logIn(user, password));
+        postXml(m_service, ServiceRequests::logIn(user, password));
     if (!answer)
         return false;
-    sessionToken = readXmlValue(*answer, QStringLiteral("token"), 1);
-    return !sessionToken.isEmpty();
+    m_token = readXmlValue(*answer, QStringLiteral("token"), 1);
+    return !m_token.isEmpty();
 }
 
 bool Session::logOut() {
-    return postXml(HCService, ServiceRequests::logOut(sessionToken)).has_value();
+    return postXml(m_service, ServiceRequests::logOut(m_token)).has_value();
 }
 
 bool Session::checkLogin(bool showMessages) {
-    if (!probe.ping()) {
+    if (!m_connectivity.ping()) {
         if (showMessages)
-            desktop.showMessage(messages.Message(MessageKey::NoConnection));
+            m_desktop.showMessage(m_messages.message(MessageKey::NoConnection));
         return false;
     }
-    if (account.user.isEmpty() || account.password.isEmpty()) {
+    if (m_account.user.isEmpty() || m_account.password.isEmpty()) {
         if (showMessages)
-            desktop.showMessage(messages.Message(MessageKey::AccountNeeded));
+            m_desktop.showMessage(m_messages.message(MessageKey::AccountNeeded));
         return false;
     }
-    return logIn(account.user, account.password);
+    return logIn(m_account.user, m_account.password);
 }

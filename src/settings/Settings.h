@@ -60,5 +60,5 @@ public:
     bool takeShowRequest();
 
 private:
-    std::unique_ptr<QSettings> store;
+    std::unique_ptr<QSettings> m_store;
 };

@@ -134,15 +134,15 @@ void InterfaceLanguage::relabelFilters(const LanguageFile &file) {
 
 void InterfaceLanguage::setTitles() {
     if (closeAction)
-        closeAction->setText(withPlainLineBreaks(messages.Message(MessageKey::Close)));
+        closeAction->setText(withPlainLineBreaks(messages.message(MessageKey::Close)));
     if (popupWindow)
         popupWindow->setWindowTitle(QStringLiteral("Tessmark: ") +
-                                    withPlainLineBreaks(messages.Message(MessageKey::PopupTitle)));
+                                    withPlainLineBreaks(messages.message(MessageKey::PopupTitle)));
     if (settingsWindow)
         settingsWindow->setWindowTitle(
-            withPlainLineBreaks(messages.Message(MessageKey::SettingsTitle)));
+            withPlainLineBreaks(messages.message(MessageKey::SettingsTitle)));
     if (loginWindow)
-        loginWindow->setWindowTitle(withPlainLineBreaks(messages.Message(MessageKey::LoginTitle)));
+        loginWindow->setWindowTitle(withPlainLineBreaks(messages.message(MessageKey::LoginTitle)));
 }
 
 void InterfaceLanguage::translateWindow(QWidget *window, const QString &prefix,

@@ -372,7 +372,7 @@ void MainWindow::refreshPanels() {
     const int row = selectedRow();
     if (row < 0) {
         ImageCover->hide();
-        lTitle->setText(withPlainLineBreaks(road.messages.Message(MessageKey::Title)));
+        lTitle->setText(withPlainLineBreaks(road.messages.message(MessageKey::Title)));
         for (QLabel *value : {lYear, lTime, lRes, lGenre, lRating, lVotes, lWstawil})
             value->setText(QStringLiteral("-"));
     }
@@ -399,9 +399,9 @@ void MainWindow::updateTrayHint() {
             ++downloaded;
     }
     road.desktop.setTrayHint(QStringLiteral("Tessmark:\n") +
-                             road.messages.Message(MessageKey::InLine) + QLatin1Char(' ') +
+                             road.messages.message(MessageKey::InLine) + QLatin1Char(' ') +
                              QString::number(inLine) + QLatin1Char('\n') +
-                             road.messages.Message(MessageKey::Downloaded) + QLatin1Char(' ') +
+                             road.messages.message(MessageKey::Downloaded) + QLatin1Char(' ') +
                              QString::number(downloaded));
 }
 
@@ -586,7 +586,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     hideApplication();
     if (++hidesToTray == 1)
         road.desktop.showBalloon(Desktop::balloonTitle(),
-                                 road.messages.Message(MessageKey::StillWorking),
+                                 road.messages.message(MessageKey::StillWorking),
                                  Desktop::BalloonIcon::Information, Desktop::BalloonMilliseconds);
 }
 

@@ -190,5 +190,5 @@ void SettingsDialog::showEvent(QShowEvent *event) {
 }
 
 void SettingsDialog::accountEdited() {
-    road.session.account = {eLogin->text(), ePass->text()};
+    road.session.setAccount({eLogin->text(), ePass->text()});
 }

@@ -137,8 +137,8 @@ private slots:
         QCOMPARE(run.setup.eLogin->text(), QStringLiteral("someone"));
         QCOMPARE(run.setup.ePass->text(), QStringLiteral("zażółć 1"));
         QCOMPARE(run.road.intake.lastDirectory(), QStringLiteral("/films/new"));
-        QCOMPARE(run.road.session.account.user, QStringLiteral("someone"));
-        QCOMPARE(run.road.session.account.password, QStringLiteral("zażółć 1"));
+        QCOMPARE(run.road.session.account().user, QStringLiteral("someone"));
+        QCOMPARE(run.road.session.account().password, QStringLiteral("zażółć 1"));
 
         // A folder chosen with "ADD FOLDER" meanwhile is what the close stores.
         run.road.intake.setLastDirectory(QStringLiteral("/films/later"));
@@ -165,8 +165,8 @@ private slots:
         QTest::keyClicks(run.setup.eLogin, QStringLiteral("someone"));
         QTest::keyClicks(run.setup.ePass, QStringLiteral("new secret"));
         // The next log-in of this run uses the typed account already, before any close.
-        QCOMPARE(run.road.session.account.user, QStringLiteral("someone"));
-        QCOMPARE(run.road.session.account.password, QStringLiteral("new secret"));
+        QCOMPARE(run.road.session.account().user, QStringLiteral("someone"));
+        QCOMPARE(run.road.session.account().password, QStringLiteral("new secret"));
         QVERIFY(run.setup.ePass->displayText() != QStringLiteral("new secret"));
 
         if (how == QLatin1String("ok"))
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(run.setup.isHidden());
         QCOMPARE(stored(QStringLiteral("userPassword")).toString(),
                  scramble(QStringLiteral("old")));
-        QCOMPARE(run.road.session.account.password, QStringLiteral("typed"));
+        QCOMPARE(run.road.session.account().password, QStringLiteral("typed"));
 
         // The next run reads the old password back.
         Run next(folder->path());
@@ -356,8 +356,8 @@ private slots:
         QCOMPARE(run.login.result(), result);
         QCOMPARE(run.setup.eLogin->text(), user);
         QCOMPARE(run.setup.ePass->text(), password);
-        QCOMPARE(run.road.session.account.user, user);
-        QCOMPARE(run.road.session.account.password, password);
+        QCOMPARE(run.road.session.account().user, user);
+        QCOMPARE(run.road.session.account().password, password);
         // Stored only when the settings dialog closes.
         QCOMPARE(stored(QStringLiteral("userLogin")).toString(), QStringLiteral("someone"));
         run.setup.close();
@@ -373,7 +373,7 @@ private slots:
         QTest::keyClicks(run.login.ePass, QStringLiteral("pw"));
         QTest::keyClick(run.login.ePass, Qt::Key_Return); // the default button is OK
         QCOMPARE(run.login.result(), int(QDialog::Accepted));
-        QCOMPARE(run.road.session.account.password, QStringLiteral("pw"));
+        QCOMPARE(run.road.session.account().password, QStringLiteral("pw"));
 
         run.login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.login));
