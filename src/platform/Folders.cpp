@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -69,10 +71,9 @@ QString tempFolder() {
         QString problem;
         if (ensurePrivateFolder(candidate, problem))
             return candidate + QLatin1Char('/');
-        qWarning("Tessmark: %s is not used as the temporary folder: %s", qPrintable(candidate),
-                 qPrintable(problem));
+        qCWarning(lcPlatform) << candidate << "is not used as the temporary folder:" << problem;
     }
-    qWarning("Tessmark: no private temporary folder; packages cannot be downloaded");
+    qCWarning(lcPlatform) << "no private temporary folder; packages cannot be downloaded";
     return {};
 }
 

@@ -1,9 +1,12 @@
 #include "platform/TerminationSignals.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QSocketNotifier>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -38,7 +41,8 @@ TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, socketPair.data()) !=
         0) {
-        qWarning("TerminationSignals: no socket pair; termination signals end the program at once");
+        qCWarning(lcPlatform) << "no socket pair; termination signals end the program at once:"
+                              << std::strerror(errno);
         return;
     }
     m_notifier = new QSocketNotifier(socketPair[1], QSocketNotifier::Read, this);

@@ -2,6 +2,7 @@
 
 #include "platform/Version.h"
 #include "settings/PasswordScrambling.h"
+#include "settings/SettingsLog.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -54,6 +55,13 @@ SettingsStore::SettingsStore(const QString &filePath)
 
 SettingsStore::~SettingsStore() = default;
 
+void SettingsStore::flush() {
+    m_store->sync();
+    if (m_store->status() != QSettings::NoError)
+        qCWarning(lcSettings) << "the settings file" << m_store->fileName() << "could not be"
+                              << (m_store->status() == QSettings::AccessError ? "written" : "read");
+}
+
 QString SettingsStore::fileName() const {
     return m_store->fileName();
 }
@@ -65,12 +73,12 @@ bool SettingsStore::exists() const {
 void SettingsStore::load(Settings &into, const QString &programFolder) {
     if (!exists())
         return;
-    m_store->sync(); // take in what another process wrote since this object was made
+    flush(); // take in what another process wrote since this object was made
     m_store->setValue(VersionKey, QString(Version::Text));
     m_store->setValue(AppPathKey, programFolder.endsWith(QLatin1Char('/'))
                                       ? programFolder
                                       : programFolder + QLatin1Char('/'));
-    m_store->sync();
+    flush();
     if (!m_store->contains(LangSubtitleKey))
         return;
 
@@ -114,7 +122,7 @@ void SettingsStore::save(const Settings &values) {
     // carry it, or a new profile forgets the language chosen in the dialog.
     if (!values.interfaceLanguage.isEmpty())
         m_store->setValue(LangKey, values.interfaceLanguage);
-    m_store->sync();
+    flush();
 }
 
 void SettingsStore::storeLanguage(const QString &name) {
@@ -124,23 +132,23 @@ void SettingsStore::storeLanguage(const QString &name) {
     if (!exists())
         return;
     m_store->setValue(LangKey, name);
-    m_store->sync();
+    flush();
 }
 
 void SettingsStore::handOffPath(const QString &path) {
     const QByteArray digest =
         QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex();
     m_store->setValue(HandOffGroup + QLatin1Char('/') + QString::fromLatin1(digest), path);
-    m_store->sync();
+    flush();
 }
 
 void SettingsStore::handOffShow() {
     m_store->setValue(NewFileKey, ShowRequest);
-    m_store->sync();
+    flush();
 }
 
 QStringList SettingsStore::takeHandedOffPaths() {
-    m_store->sync();
+    flush();
     m_store->beginGroup(HandOffGroup);
     const QStringList keys = m_store->childKeys();
     QStringList paths;
@@ -150,16 +158,16 @@ QStringList SettingsStore::takeHandedOffPaths() {
     }
     m_store->endGroup();
     if (!keys.isEmpty())
-        m_store->sync();
+        flush();
     return paths;
 }
 
 bool SettingsStore::takeShowRequest() {
-    m_store->sync();
+    flush();
     if (!m_store->contains(NewFileKey))
         return false;
     const bool show = m_store->value(NewFileKey).toString() == ShowRequest;
     m_store->remove(NewFileKey);
-    m_store->sync();
+    flush();
     return show;
 }

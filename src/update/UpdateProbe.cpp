@@ -5,6 +5,7 @@
 #include "platform/Waiting.h"
 #include "service/Endpoints.h"
 #include "service/HttpClient.h"
+#include "update/UpdateLog.h"
 
 #include <QScopeGuard>
 
@@ -34,14 +35,19 @@ bool UpdateProbe::fetchUpdateAnswer() {
         reply = m_client.get(reply.finalUrl);
     }
     m_body = reply.body;
-    return reply.ok && reply.status == 200 && m_body.startsWith("OK");
+    const bool answered = reply.ok && reply.status == 200 && m_body.startsWith("OK");
+    if (!answered)
+        qCDebug(lcUpdate) << "no update answer from" << requested << reply.status << reply.error;
+    return answered;
 }
 
 bool UpdateProbe::readUpdateAnswer() {
     if (!fetchUpdateAnswer() && !fetchUpdateAnswer())
         return false;
-    if (!parseUpdateAnswer(m_body, m_answer))
+    if (!parseUpdateAnswer(m_body, m_answer)) {
+        qCDebug(lcUpdate) << "the update answer is not one:" << m_body.left(80);
         return false;
+    }
     if (!m_answer.installerAddress.isEmpty())
         emit updateOrdered();
     return true;
