@@ -2,5 +2,6 @@
 
 #include <QLoggingCategory>
 
-// The platform folder's trace: "tessmark.platform" (QT_LOGGING_RULES="tessmark.platform.debug=true").
+// The platform folder's trace: "tessmark.platform"
+// (QT_LOGGING_RULES="tessmark.platform.debug=true").
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
