@@ -4,9 +4,9 @@
 #include "platform/Folders.h"
 #include "platform/QtDesktop.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Version.h"
 #include "platform/Waiting.h"
 #include "retrieval/Downloader.h"
-#include "service/ServiceRequests.h"
 #include "settings/Settings.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
@@ -41,8 +41,7 @@ Program::Program(SettingsStore &store, SingleInstance &firstInstance, QtDesktop 
                                                      m_settings);
     m_mainWindow = std::make_unique<MainWindow>(*m_road, m_desktop, *m_language);
     // The caption, and no application display name: Qt would append that to every title.
-    m_mainWindow->setWindowTitle(QStringLiteral("Tessmark ") +
-                                 QLatin1String(ServiceRequests::VersionText));
+    m_mainWindow->setWindowTitle(QString(Version::TitleText));
     m_road->loadCatalogue();
     saveOnEveryEnd();
     m_mainWindow->refreshPanels();

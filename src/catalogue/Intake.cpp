@@ -91,9 +91,9 @@ int Intake::addFile(const QString &path, bool prepared) {
         return -1;
     // The duplicate test comes first, so a listed movie is never read again.
     if (m_list.rowOfFileName(path) >= 0) {
-        m_desktop.showMessage(m_messages.Message(MessageKey::File) + QLatin1Char(' ') +
+        m_desktop.showMessage(m_messages.message(MessageKey::File) + QLatin1Char(' ') +
                               fileNamePart(path) + QLatin1Char(' ') +
-                              m_messages.Message(MessageKey::AlreadyListed));
+                              m_messages.message(MessageKey::AlreadyListed));
         return -1;
     }
     const QString hash =
@@ -129,7 +129,7 @@ void Intake::addPath(const QString &path) {
         for (const QString &extension : movieExtensions())
             if (QFileInfo::exists(withExtension(path, extension)))
                 return;
-        m_desktop.showMessage(m_messages.Message(MessageKey::NoMovieForSubtitles));
+        m_desktop.showMessage(m_messages.message(MessageKey::NoMovieForSubtitles));
         return;
     }
     if (QFileInfo(path).isDir()) {
@@ -223,6 +223,6 @@ bool Intake::refusedForLineBreak(const QString &path) {
     if (canKeepPath(path))
         return false;
     m_desktop.showMessage(path + QLatin1Char('\n') +
-                          m_messages.Message(MessageKey::PathWithLineBreak));
+                          m_messages.message(MessageKey::PathWithLineBreak));
     return true;
 }

@@ -3,8 +3,8 @@
 #include "platform/LegacyText.h"
 
 void ConsoleDesktop::say(const QString &text) {
-    std::fprintf(out, "%s\n", withPlainLineBreaks(text).toUtf8().constData());
-    std::fflush(out);
+    std::fprintf(m_out, "%s\n", withPlainLineBreaks(text).toUtf8().constData());
+    std::fflush(m_out);
 }
 
 void ConsoleDesktop::showMessage(const QString &text) {

@@ -9,7 +9,7 @@
 class ConsoleDesktop final : public Desktop {
 public:
     explicit ConsoleDesktop(std::FILE *stream = stderr)
-        : out(stream) {}
+        : m_out(stream) {}
 
     void showMessage(const QString &text) override;
     bool askYesNo(const QString &question) override;
@@ -24,5 +24,5 @@ public:
 private:
     void say(const QString &text);
 
-    std::FILE *out;
+    std::FILE *m_out;
 };

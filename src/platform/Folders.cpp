@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -38,17 +40,21 @@ QStringList privateFolderCandidates() {
     return candidates;
 }
 
+// Closes the file descriptor it was given when it goes.
 class Descriptor {
 public:
     explicit Descriptor(int opened)
-        : fd(opened) {}
+        : m_fd(opened) {}
     ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
-    const int fd;
+    int fd() const { return m_fd; }
+
+private:
+    const int m_fd;
 };
 
 } // namespace
@@ -65,10 +71,9 @@ QString tempFolder() {
         QString problem;
         if (ensurePrivateFolder(candidate, problem))
             return candidate + QLatin1Char('/');
-        qWarning("Tessmark: %s is not used as the temporary folder: %s", qPrintable(candidate),
-                 qPrintable(problem));
+        qCWarning(lcPlatform) << candidate << "is not used as the temporary folder:" << problem;
     }
-    qWarning("Tessmark: no private temporary folder; packages cannot be downloaded");
+    qCWarning(lcPlatform) << "no private temporary folder; packages cannot be downloaded";
     return {};
 }
 
@@ -86,14 +91,14 @@ bool ensurePrivateFolder(const QString &folder, QString &problem) {
     // that was opened.
     const Descriptor opened(
         ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (opened.fd < 0) {
+    if (opened.fd() < 0) {
         problem = errno == ELOOP     ? QStringLiteral("it is a symbolic link")
                   : errno == ENOTDIR ? QStringLiteral("it is not a folder")
                                      : systemError();
         return false;
     }
     struct stat status {};
-    if (::fstat(opened.fd, &status) != 0) {
+    if (::fstat(opened.fd(), &status) != 0) {
         problem = systemError();
         return false;
     }
@@ -101,7 +106,7 @@ bool ensurePrivateFolder(const QString &folder, QString &problem) {
         problem = QStringLiteral("it belongs to another user");
         return false;
     }
-    if ((status.st_mode & 07777) != 0700 && ::fchmod(opened.fd, 0700) != 0) {
+    if ((status.st_mode & 07777) != 0700 && ::fchmod(opened.fd(), 0700) != 0) {
         problem = systemError();
         return false;
     }

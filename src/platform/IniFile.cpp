@@ -16,7 +16,7 @@ IniFile IniFile::parse(const QString &text) {
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = line.sliced(1, line.size() - 2).trimmed().toString().toLower();
             // A repeated section name keeps feeding the first section of that name.
-            current = &ini.sections[name];
+            current = &ini.m_sections[name];
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -42,8 +42,8 @@ IniFile IniFile::read(const QString &path) {
 }
 
 std::optional<QString> IniFile::value(const QString &section, const QString &key) const {
-    const auto found = sections.constFind(section.toLower());
-    if (found == sections.cend())
+    const auto found = m_sections.constFind(section.toLower());
+    if (found == m_sections.cend())
         return std::nullopt;
     const auto entry = found->constFind(key.toLower());
     if (entry == found->cend())

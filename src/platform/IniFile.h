@@ -17,11 +17,11 @@ public:
     static IniFile read(const QString &path);
 
     // The names of the sections, in lower case, in no particular order.
-    QStringList sectionNames() const { return sections.keys(); }
+    QStringList sectionNames() const { return m_sections.keys(); }
     std::optional<QString> value(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &fallback) const;
 
 private:
     using Section = QHash<QString, QString>;
-    QHash<QString, Section> sections; // keyed by lower-case names
+    QHash<QString, Section> m_sections; // keyed by lower-case names
 };

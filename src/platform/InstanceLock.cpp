@@ -24,17 +24,17 @@ InstanceLock::InstanceLock()
     : InstanceLock(defaultLockFile()) {}
 
 InstanceLock::InstanceLock(const QString &lockFile)
-    : file(lockFile)
-    , lock(lockFile) {
+    : m_file(lockFile)
+    , m_lock(lockFile) {
     // Only a lock whose process is gone is stale, however old it is.
-    lock.setStaleLockTime(0);
+    m_lock.setStaleLockTime(0);
 }
 
 bool InstanceLock::tryLock() {
-    return lock.isLocked() || lock.tryLock(0);
+    return m_lock.isLocked() || m_lock.tryLock(0);
 }
 
 QString InstanceLock::socketPath() const {
-    const QString stem = file.endsWith(LockSuffix) ? file.chopped(LockSuffix.size()) : file;
+    const QString stem = m_file.endsWith(LockSuffix) ? m_file.chopped(LockSuffix.size()) : m_file;
     return stem + QStringLiteral(".socket");
 }

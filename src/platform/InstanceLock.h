@@ -13,12 +13,12 @@ public:
     explicit InstanceLock(const QString &lockFile);
 
     bool tryLock();
-    const QString &path() const { return file; }
+    const QString &path() const { return m_file; }
     // The first instance's hand-off socket lies beside the lock, so that every start that finds
     // the lock finds the socket too, whatever else its environment says (TMPDIR, for one).
     QString socketPath() const;
 
 private:
-    QString file;
-    QLockFile lock;
+    QString m_file;
+    QLockFile m_lock;
 };

@@ -42,29 +42,29 @@ void notify(const QString &title, const QString &text, int timeoutMs) {
 } // namespace
 
 QString QtDesktop::dialogTitle() const {
-    return mainWindow ? mainWindow->windowTitle() : QApplication::applicationName();
+    return m_mainWindow ? m_mainWindow->windowTitle() : QApplication::applicationName();
 }
 
 void QtDesktop::showMessage(const QString &text) {
-    QMessageBox::information(mainWindow, dialogTitle(), withPlainLineBreaks(text));
+    QMessageBox::information(m_mainWindow, dialogTitle(), withPlainLineBreaks(text));
 }
 
 bool QtDesktop::askYesNo(const QString &question) {
-    return QMessageBox::question(mainWindow, dialogTitle(), withPlainLineBreaks(question),
+    return QMessageBox::question(m_mainWindow, dialogTitle(), withPlainLineBreaks(question),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtDesktop::showBalloon(const QString &title, const QString &text, BalloonIcon icon,
                             int timeoutMs) {
-    if (trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
-        trayIcon->showMessage(title, withPlainLineBreaks(text), trayIconKind(icon), timeoutMs);
+    if (m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
+        m_trayIcon->showMessage(title, withPlainLineBreaks(text), trayIconKind(icon), timeoutMs);
     else
         notify(title, withPlainLineBreaks(text), timeoutMs);
 }
 
 void QtDesktop::setTrayHint(const QString &hint) {
-    if (trayIcon)
-        trayIcon->setToolTip(withPlainLineBreaks(hint));
+    if (m_trayIcon)
+        m_trayIcon->setToolTip(withPlainLineBreaks(hint));
 }
 
 bool QtDesktop::openUrl(const QString &address) {

@@ -14,8 +14,8 @@ public:
     QtDesktop() = default;
 
     // Dialogs are centred on this window; balloons and hints go to this icon.
-    void setMainWindow(QWidget *window) { mainWindow = window; }
-    void setTrayIcon(QSystemTrayIcon *icon) { trayIcon = icon; }
+    void setMainWindow(QWidget *window) { m_mainWindow = window; }
+    void setTrayIcon(QSystemTrayIcon *icon) { m_trayIcon = icon; }
 
     void showMessage(const QString &text) override;
     bool askYesNo(const QString &question) override;
@@ -31,6 +31,6 @@ private:
     // Message boxes carry the main window's caption, the program's title.
     QString dialogTitle() const;
 
-    QPointer<QWidget> mainWindow;
-    QPointer<QSystemTrayIcon> trayIcon;
+    QPointer<QWidget> m_mainWindow;
+    QPointer<QSystemTrayIcon> m_trayIcon;
 };

@@ -1,7 +1,7 @@
 #include "platform/RecordingDesktop.h"
 
 void RecordingDesktop::record(const QString &kind, QStringList texts) {
-    recorded.append(Call{kind, std::move(texts)});
+    m_calls.append(Call{kind, std::move(texts)});
 }
 
 void RecordingDesktop::showMessage(const QString &text) {
@@ -10,10 +10,10 @@ void RecordingDesktop::showMessage(const QString &text) {
 
 bool RecordingDesktop::askYesNo(const QString &question) {
     record(QStringLiteral("question"), {question});
-    if (answers.empty())
+    if (m_answers.empty())
         return false;
-    const bool answer = answers.front();
-    answers.pop_front();
+    const bool answer = m_answers.front();
+    m_answers.pop_front();
     return answer;
 }
 
@@ -47,12 +47,12 @@ void RecordingDesktop::setBusyCursor(bool busy) {
 }
 
 void RecordingDesktop::scriptAnswers(std::initializer_list<bool> scripted) {
-    answers.insert(answers.end(), scripted.begin(), scripted.end());
+    m_answers.insert(m_answers.end(), scripted.begin(), scripted.end());
 }
 
 QStringList RecordingDesktop::messages() const {
     QStringList texts;
-    for (const Call &call : recorded)
+    for (const Call &call : m_calls)
         if (call.kind == QLatin1String("message"))
             texts.append(call.texts.first());
     return texts;

@@ -26,14 +26,14 @@ public:
     void setBusyCursor(bool busy) override;
 
     void scriptAnswers(std::initializer_list<bool> answers);
-    const QList<Call> &calls() const { return recorded; }
+    const QList<Call> &calls() const { return m_calls; }
     // The texts of every message box shown, in order.
     QStringList messages() const;
-    void clear() { recorded.clear(); }
+    void clear() { m_calls.clear(); }
 
 private:
     void record(const QString &kind, QStringList texts);
 
-    QList<Call> recorded;
-    std::deque<bool> answers;
+    QList<Call> m_calls;
+    std::deque<bool> m_answers;
 };

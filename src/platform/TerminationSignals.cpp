@@ -1,9 +1,12 @@
 #include "platform/TerminationSignals.h"
 
+#include "platform/PlatformLog.h"
+
 #include <QSocketNotifier>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -38,19 +41,20 @@ TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, socketPair.data()) !=
         0) {
-        qWarning("TerminationSignals: no socket pair; termination signals end the program at once");
+        qCWarning(lcPlatform) << "no socket pair; termination signals end the program at once:"
+                              << std::strerror(errno);
         return;
     }
-    notifier = new QSocketNotifier(socketPair[1], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPending);
+    m_notifier = new QSocketNotifier(socketPair[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPending);
     setHandler(writeSignalNumber);
 }
 
 TerminationSignals::~TerminationSignals() {
-    if (!notifier)
+    if (!m_notifier)
         return;
     setHandler(SIG_DFL);
-    delete notifier;
+    delete m_notifier;
     for (int &end : socketPair)
         ::close(std::exchange(end, -1));
 }

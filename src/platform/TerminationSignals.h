@@ -24,5 +24,5 @@ signals:
 private:
     void readPending();
 
-    QSocketNotifier *notifier = nullptr;
+    QSocketNotifier *m_notifier = nullptr;
 };

@@ -63,7 +63,7 @@ bool SearchRun::languageChosen() {
     if (!m_parts.subtitleLanguage().isEmpty())
         return true;
     if (!m_toldToChooseLanguage)
-        m_parts.desktop.showMessage(m_parts.messages.Message(MessageKey::ChooseSubtitleLanguage));
+        m_parts.desktop.showMessage(m_parts.messages.message(MessageKey::ChooseSubtitleLanguage));
     m_toldToChooseLanguage = true;
     return false;
 }
@@ -114,14 +114,14 @@ RunOutcome SearchRun::searchMovie(int row) {
     SearchResultWalker results(*answer);
     while (const std::optional<SearchResult> found = results.next()) {
         // The fields of the last result tried stay, also when its package held nothing.
-        movie.imdb = imdbNumberOrEmpty(found->IDMovieImdb);
-        movie.subId = found->IDSubtitle;
-        movie.year = found->MovieYear;
-        movie.user = found->UserNickName;
+        movie.imdb = imdbNumberOrEmpty(found->idMovieImdb);
+        movie.subId = found->idSubtitle;
+        movie.year = found->movieYear;
+        movie.user = found->userNickName;
         // Removed with the object, whatever happens to the download.
         const std::unique_ptr<QTemporaryFile> package = newPackageFile();
         const bool downloaded =
-            package && downloadPackage(found->ZipDownloadLink, package->fileName());
+            package && downloadPackage(found->zipDownloadLink, package->fileName());
         const bool placed = downloaded && extractSubtitles(package->fileName(), movie.fileName);
         if (!downloaded) {
             m_parts.list.entryChanged(row);

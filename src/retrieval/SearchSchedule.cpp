@@ -52,9 +52,9 @@ void SearchSchedule::arm(int milliseconds, SearchTrigger trigger) {
 void SearchSchedule::reportByBalloon(RunOutcome outcome) {
     if (outcome == RunOutcome::NoConnection)
         m_desktop.showBalloon(Desktop::balloonTitle(),
-                              m_messages.Message(MessageKey::ConnectionError),
+                              m_messages.message(MessageKey::ConnectionError),
                               Desktop::BalloonIcon::Error, Desktop::BalloonMilliseconds);
     else if (outcome == RunOutcome::NotFound)
-        m_desktop.showBalloon(Desktop::balloonTitle(), m_messages.Message(MessageKey::NotFound),
+        m_desktop.showBalloon(Desktop::balloonTitle(), m_messages.message(MessageKey::NotFound),
                               Desktop::BalloonIcon::Information, Desktop::BalloonMilliseconds);
 }

@@ -5,8 +5,23 @@
 #include <QTimer>
 #include <curl/curl.h>
 #include <functional>
+#include <memory>
 
 class QSocketNotifier;
+
+// Owners of the raw curl handles, so that every path out of a scope releases them.
+struct CurlEasyCleanup {
+    void operator()(CURL *easy) const { curl_easy_cleanup(easy); }
+};
+struct CurlMultiCleanup {
+    void operator()(CURLM *multi) const { curl_multi_cleanup(multi); }
+};
+struct CurlListCleanup {
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+using CurlEasyHandle = std::unique_ptr<CURL, CurlEasyCleanup>;
+using CurlMultiHandle = std::unique_ptr<CURLM, CurlMultiCleanup>;
+using CurlList = std::unique_ptr<curl_slist, CurlListCleanup>;
 
 // Drives libcurl's multi interface from Qt's event loop: curl tells which sockets to watch and
 // when to wake it, Qt's socket notifiers and a one-shot timer call it back. Every transfer
@@ -14,12 +29,16 @@ class QSocketNotifier;
 //
 // curl must not be re-entered from its own callbacks, and nothing here may wait: a finished
 // transfer is reported through a queued call, after curl has returned.
+//
+// Whoever owns the clients owns their multi, and it must outlive them: a client cancels its
+// transfer on the multi when it goes.
 class CurlMulti final : public QObject {
     Q_OBJECT
 public:
     using Completion = std::function<void(CURLcode)>;
 
-    static CurlMulti &instance();
+    explicit CurlMulti(QObject *parent = nullptr);
+    ~CurlMulti() override;
 
     // Starts a configured easy handle; done runs later, from the event loop, when it ends.
     void start(CURL *easy, Completion done);
@@ -27,9 +46,6 @@ public:
     void cancel(CURL *easy);
 
 private:
-    CurlMulti();
-    ~CurlMulti() override;
-
     static int onSocket(CURL *easy, curl_socket_t socket, int what, void *self, void *watch);
     static int onTimer(CURLM *multi, long timeoutMs, void *self);
     void watchSocket(curl_socket_t socket, int what, void *watch);
@@ -41,8 +57,8 @@ private:
         QSocketNotifier *write = nullptr;
     };
 
-    CURLM *multi;
-    QTimer timer;
-    QHash<CURL *, Completion> running;
-    bool insideCurl = false;
+    CurlMultiHandle m_multi;
+    QTimer m_timer;
+    QHash<CURL *, Completion> m_running;
+    bool m_insideCurl = false;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QObject>
 #include <QString>
-#include <curl/curl.h>
 #include <memory>
+
+class CurlMulti;
 
 // One HTTP client with the program's fixed settings: HTTP/1.0 request line, the Accept header,
 // at most 5 redirects (a post stays a post with its body across them), IPv4 only, no proxy, no
@@ -19,7 +19,8 @@
 // the time limit are stopped at once and fail, whatever was received so far.
 //
 // post() and get() wait for their answer while the program's events keep running; a download
-// into a file runs in the background and is watched with isBusy().
+// into a file runs in the background and is watched with isBusy(). Transfers run on the
+// CurlMulti given at construction, which must outlive the client.
 class HttpClient final : public QObject {
     Q_OBJECT
 public:
@@ -36,20 +37,20 @@ public:
     static constexpr qint64 DefaultAnswerLimit = 1024 * 1024;
     static constexpr long MaxRedirects = 5;
 
-    HttpClient(QString name, QByteArray userAgent, QObject *parent = nullptr);
+    HttpClient(CurlMulti &transfers, QString name, QByteArray userAgent, QObject *parent = nullptr);
     ~HttpClient() override;
 
-    const QString &name() const { return clientName; }
-    const QString &url() const { return address; }
+    const QString &name() const { return m_name; }
+    const QString &url() const { return m_address; }
     // An address without a scheme means http.
     void setUrl(const QString &url);
-    void setInactivityLimit(int seconds) { inactivityLimit = seconds; }
+    void setInactivityLimit(int seconds) { m_inactivityLimit = seconds; }
     // The longest a whole request may take, redirects and all.
-    void setTimeLimit(int seconds) { timeLimit = seconds; }
+    void setTimeLimit(int seconds) { m_timeLimit = seconds; }
     // The most bytes an answer of post() or get() may have.
-    void setAnswerLimit(qint64 bytes) { answerLimit = bytes; }
+    void setAnswerLimit(qint64 bytes) { m_answerLimit = bytes; }
     // Replaces the system's certificate store, for a private service with its own authority.
-    void setCertificateAuthorities(const QString &bundleFile) { caBundle = bundleFile; }
+    void setCertificateAuthorities(const QString &bundleFile) { m_caBundle = bundleFile; }
 
     // Posts body to the client's address and waits for the answer. Statuses of 400 and more
     // fail, but for 401 and 407, which are answers like any other.
@@ -62,39 +63,34 @@ public:
     // false; a transfer stopped by a limit has none (0). The file is closed when the transfer
     // ends or is aborted, and never written afterwards.
     bool startDownload(const QString &url, const QString &file, qint64 sizeLimit);
-    bool isBusy() const { return busy; }
-    int statusCode() const { return lastStatus; }
+    bool isBusy() const { return m_busy; }
+    int statusCode() const { return m_lastStatus; }
 
     // Stops the request in progress at once.
     void abort();
 
 private:
     enum class Mode { Memory, File };
+    // The curl side of the request in progress; curl stays inside HttpClient.cpp.
+    class Transfer;
+
     bool begin(const QString &url, Mode mode, qint64 limit, Reply &refusal);
     void run();
     Reply waitForReply();
-    void finish(CURLcode result);
-    static size_t receive(char *data, size_t size, size_t count, void *self);
+    void finish(Reply reply);
 
-    QString clientName;
-    QByteArray userAgent;
-    QString address;
-    QString caBundle;
-    int inactivityLimit = DefaultInactivityLimitSeconds;
-    int timeLimit = DefaultTimeLimitSeconds;
-    qint64 answerLimit = DefaultAnswerLimit;
+    CurlMulti &m_transfers;
+    QString m_name;
+    QByteArray m_userAgent;
+    QString m_address;
+    QString m_caBundle;
+    int m_inactivityLimit = DefaultInactivityLimitSeconds;
+    int m_timeLimit = DefaultTimeLimitSeconds;
+    qint64 m_answerLimit = DefaultAnswerLimit;
 
-    CURL *easy;
-    curl_slist *headers = nullptr;
-    QByteArray requestBody;
-    QByteArray received;
-    qint64 receivedBytes = 0;
-    qint64 sizeLimit = 0; // of the request in progress
-    bool tooLarge = false;
-    QFile download;
-    Mode mode = Mode::Memory;
-    bool busy = false;
-    quint64 generation = 0;
-    int lastStatus = 0;
-    Reply outcome;
+    std::unique_ptr<Transfer> m_transfer;
+    bool m_busy = false;
+    quint64 m_generation = 0;
+    int m_lastStatus = 0;
+    Reply m_outcome;
 };

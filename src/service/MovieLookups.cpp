@@ -31,12 +31,12 @@ QString decodeTitle(QString title) {
 }
 
 MovieLookups::MovieLookups(HttpClient &service, Session &current)
-    : HCService(service)
-    , session(current) {}
+    : m_service(service)
+    , m_session(current) {}
 
 bool MovieLookups::checkMovieHash(MovieEntry &entry) {
     const std::optional<QString> answer =
-        postXml(HCService, ServiceRequests::checkMovieHash(session.token(), entry.hash));
+        postXml(m_service, ServiceRequests::checkMovieHash(m_session.token(), entry.hash));
     if (!answer)
         return false;
     entry.imdb = imdbNumberOrEmpty(member(*answer, "MovieImdbID"));
@@ -45,7 +45,7 @@ bool MovieLookups::checkMovieHash(MovieEntry &entry) {
 
 bool MovieLookups::getImdbMovieDetails(MovieEntry &entry) {
     const std::optional<QString> answer =
-        postXml(HCService, ServiceRequests::getImdbMovieDetails(session.token(), entry.imdb));
+        postXml(m_service, ServiceRequests::getImdbMovieDetails(m_session.token(), entry.imdb));
     if (!answer)
         return false;
     entry.title = decodeTitle(member(*answer, ">title<"));
@@ -62,7 +62,7 @@ bool MovieLookups::getImdbMovieDetails(MovieEntry &entry) {
 
 bool MovieLookups::getImdbMovieDetails(const QString &imdb, MovieDetailsView &view) {
     const std::optional<QString> answer =
-        postXml(HCService, ServiceRequests::getImdbMovieDetails(session.token(), imdb));
+        postXml(m_service, ServiceRequests::getImdbMovieDetails(m_session.token(), imdb));
     if (!answer)
         return false;
     view.showTitleAndYear(decodeTitle(member(*answer, ">title<")), member(*answer, ">year<"));

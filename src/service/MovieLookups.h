@@ -19,7 +19,7 @@ public:
 // movie's details. Both run inside a session the caller opened and post on the service client.
 class MovieLookups {
 public:
-    MovieLookups(HttpClient &HCService, Session &session);
+    MovieLookups(HttpClient &service, Session &session);
 
     // Writes the entry's Imdb from its Hash, empty when the service does not know the movie.
     // False when the post failed; the entry is then unchanged.
@@ -32,8 +32,8 @@ public:
     bool getImdbMovieDetails(const QString &imdb, MovieDetailsView &view);
 
 private:
-    HttpClient &HCService;
-    Session &session;
+    HttpClient &m_service;
+    Session &m_session;
 };
 
 // The movie title as answered, with the three character references the service is known to

@@ -1,6 +1,13 @@
 #include "service/ServiceClients.h"
 
-ServiceClients::ServiceClients(const QString &serviceUrl) {
+#include "service/CurlMulti.h"
+
+ServiceClients::ServiceClients(const QString &serviceUrl)
+    : transfers(std::make_unique<CurlMulti>())
+    , HCService(*transfers, QStringLiteral("HCService"), "Vintrella")
+    , HCUpload(*transfers, QStringLiteral("HCUpload"), "Vintrella")
+    , HC(*transfers, QStringLiteral("HC"), "Mozilla/4.0")
+    , HCUpgrade(*transfers, QStringLiteral("HCUpgrade"), "Mozilla/4.0") {
     HCService.setUrl(serviceUrl);
     HCService.setAnswerLimit(MaxXmlRpcAnswer);
     HCUpload.setUrl(serviceUrl);
@@ -10,8 +17,10 @@ ServiceClients::ServiceClients(const QString &serviceUrl) {
     HCUpgrade.setTimeLimit(InstallerTimeLimitSeconds);
 }
 
-std::unique_ptr<HttpClient> makeCoverClient() {
-    auto client = std::make_unique<HttpClient>(QStringLiteral("cover"), "Mozilla/4.0");
-    client->setAnswerLimit(ServiceClients::MaxCover);
+ServiceClients::~ServiceClients() = default;
+
+std::unique_ptr<HttpClient> ServiceClients::makeCoverClient() {
+    auto client = std::make_unique<HttpClient>(*transfers, QStringLiteral("cover"), "Mozilla/4.0");
+    client->setAnswerLimit(MaxCover);
     return client;
 }

@@ -7,7 +7,8 @@
 // The four long-lived clients of the main window, each with its fixed role and agent text:
 // HCService for the service's calls and the subtitle packages, HCUpload for uploads, HC for the
 // update answer and HCUpgrade for the installer. The two service clients hold the service
-// endpoint from creation.
+// endpoint from creation. Their transfers, and those of the cover clients made here, run on
+// the one CurlMulti these clients own.
 struct ServiceClients {
     // The largest answer each kind of request may bring; anything larger fails. An honest
     // search answer of a thousand results takes under 2 MiB of XML; the update answer is a few
@@ -20,12 +21,17 @@ struct ServiceClients {
     static constexpr int InstallerTimeLimitSeconds = 600;
 
     explicit ServiceClients(const QString &serviceUrl);
+    ~ServiceClients();
+    ServiceClients(const ServiceClients &) = delete;
+    ServiceClients &operator=(const ServiceClients &) = delete;
 
-    HttpClient HCService{QStringLiteral("HCService"), "Vintrella"};
-    HttpClient HCUpload{QStringLiteral("HCUpload"), "Vintrella"};
-    HttpClient HC{QStringLiteral("HC"), "Mozilla/4.0"};
-    HttpClient HCUpgrade{QStringLiteral("HCUpgrade"), "Mozilla/4.0"};
+    // A client for one cover picture, made for one request and released after it.
+    std::unique_ptr<HttpClient> makeCoverClient();
+
+    // First, so that it is made before the clients and outlives them.
+    const std::unique_ptr<CurlMulti> transfers;
+    HttpClient HCService;
+    HttpClient HCUpload;
+    HttpClient HC;
+    HttpClient HCUpgrade;
 };
-
-// A client for one cover picture, made for one request and released after it.
-std::unique_ptr<HttpClient> makeCoverClient();

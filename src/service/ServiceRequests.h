@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Version.h"
+
 #include <QLatin1String>
 #include <QString>
 #include <optional>
@@ -9,9 +11,8 @@
 // token first for every method but logIn. Encode with encodeRequest (service/XmlRpc.h) to post.
 namespace ServiceRequests {
 
-// The program's version text, and the client name that logIn sends: "Tessmark " + the version.
-inline constexpr QLatin1String VersionText("v1.3");
-inline constexpr QLatin1String ClientName("Tessmark v1.3");
+// The client name that logIn sends: "Tessmark " + the version.
+inline constexpr QLatin1String ClientName = Version::TitleText;
 // The language of the service's texts in its answers.
 inline constexpr QLatin1String AnswerLanguage("en");
 // Sent as every uploaded subtitle's comment.

@@ -4,10 +4,10 @@
 #include <QString>
 #include <optional>
 
+class Connectivity;
 class Desktop;
 class HttpClient;
 class MessageTable;
-class UpdateProbe;
 
 // Posts an XML-RPC request on client at its current address: the answer text, or nullopt when
 // the request failed (the client was busy, the connection failed, a failing status).
@@ -23,7 +23,7 @@ struct Account {
 // no long-lived session: each operation logs in for itself.
 class Session {
 public:
-    Session(HttpClient &HCService, QString serviceUrl, UpdateProbe &probe, Desktop &desktop,
+    Session(HttpClient &service, QString serviceUrl, Connectivity &connectivity, Desktop &desktop,
             const MessageTable &messages);
 
     // Logs in at the service endpoint and keeps the answer's token, even an empty one; true
@@ -34,19 +34,16 @@ public:
     // Logs in with the account; with showMessages set, says why it did not even try.
     bool checkLogin(bool showMessages);
 
-    const QString &token() const { return sessionToken; }
-    Account account;
+    const QString &token() const { return m_token; }
+    const Account &account() const { return m_account; }
+    void setAccount(Account account) { m_account = std::move(account); }
 
 private:
-    HttpClient &HCService;
-    QString serviceUrl;
-    UpdateProbe &probe;
-    Desktop &desktop;
-    const MessageTable &messages;
-    QString sessionToken;
+    HttpClient &m_service;
+    QString m_serviceUrl;
+    Connectivity &m_connectivity;
+    Desktop &m_desktop;
+    const MessageTable &m_messages;
+    QString m_token;
+    Account m_account;
 };
-
-// The stored password's scrambling: each byte XOR ((i*i + 127) mod 256), i counted from 1, as
-// two upper-case hex digits, the last byte's pair first.
-QString scramble(const QString &password);
-QString unscramble(const QString &scrambled);

@@ -89,36 +89,37 @@ QString decodeAnswer(const QByteArray &answer) {
 }
 
 SearchResultWalker::SearchResultWalker(QStringView answer)
-    : answerText(answer) {}
+    : m_answerText(answer) {}
 
 qsizetype SearchResultWalker::NameCursor::find(QStringView answer, qsizetype from) {
     // The occurrence found last time is still the first one at or after from unless the cut
     // has passed it; a name found nowhere after an earlier position is not found after a later
     // one either.
-    const bool known = searchedFrom >= 0 && searchedFrom <= from && (found < 0 || found >= from);
+    const bool known =
+        m_searchedFrom >= 0 && m_searchedFrom <= from && (m_found < 0 || m_found >= from);
     if (!known) {
-        found = answer.indexOf(pattern, from);
-        searchedFrom = from;
+        m_found = answer.indexOf(m_pattern, from);
+        m_searchedFrom = from;
     }
-    return found;
+    return m_found;
 }
 
 QString SearchResultWalker::valueOf(NameCursor &cursor) {
-    const qsizetype position = cursor.find(answerText, cut);
-    return position < 0 ? QString() : valueAt(answerText, position, 1);
+    const qsizetype position = cursor.find(m_answerText, m_cut);
+    return position < 0 ? QString() : valueAt(m_answerText, position, 1);
 }
 
 std::optional<SearchResult> SearchResultWalker::next() {
-    const qsizetype mark = resultMark.find(answerText, cut);
+    const qsizetype mark = m_resultMark.find(m_answerText, m_cut);
     if (mark < 0)
         return std::nullopt;
     // From the sixth character of "IDSubMovieFile" on: this occurrence is gone from the rest.
-    cut = mark + 5;
+    m_cut = mark + 5;
     SearchResult result;
-    result.ZipDownloadLink = valueOf(zipDownloadLink);
-    result.IDMovieImdb = valueOf(idMovieImdb);
-    result.IDSubtitle = valueOf(idSubtitle);
-    result.MovieYear = valueOf(movieYear);
-    result.UserNickName = valueOf(userNickName);
+    result.zipDownloadLink = valueOf(m_zipDownloadLink);
+    result.idMovieImdb = valueOf(m_idMovieImdb);
+    result.idSubtitle = valueOf(m_idSubtitle);
+    result.movieYear = valueOf(m_movieYear);
+    result.userNickName = valueOf(m_userNickName);
     return result;
 }

@@ -44,11 +44,11 @@ QString decodeAnswer(const QByteArray &answer);
 
 // The five values the search reads from each of its results.
 struct SearchResult {
-    QString ZipDownloadLink;
-    QString IDMovieImdb;
-    QString IDSubtitle;
-    QString MovieYear;
-    QString UserNickName;
+    QString zipDownloadLink;
+    QString idMovieImdb;
+    QString idSubtitle;
+    QString movieYear;
+    QString userNickName;
 
     bool operator==(const SearchResult &) const = default;
 };
@@ -70,31 +70,31 @@ public:
     std::optional<SearchResult> next();
 
     // The answer from the latest cut on (the whole answer before the first).
-    QStringView rest() const { return answerText.sliced(cut); }
+    QStringView rest() const { return m_answerText.sliced(m_cut); }
 
 private:
     // A name and its first occurrence at or after the latest position it was searched from.
     class NameCursor {
     public:
         explicit NameCursor(QStringView name)
-            : pattern(name) {}
+            : m_pattern(name) {}
         // The first occurrence of the name at or after from (from never goes back), or -1.
         qsizetype find(QStringView answer, qsizetype from);
 
     private:
-        QStringView pattern;
-        qsizetype searchedFrom = -1;
-        qsizetype found = -1;
+        QStringView m_pattern;
+        qsizetype m_searchedFrom = -1;
+        qsizetype m_found = -1;
     };
 
     QString valueOf(NameCursor &cursor);
 
-    QStringView answerText;
-    qsizetype cut = 0;
-    NameCursor resultMark{u"IDSubMovieFile"};
-    NameCursor zipDownloadLink{u"ZipDownloadLink"};
-    NameCursor idMovieImdb{u"IDMovieImdb"};
-    NameCursor idSubtitle{u"IDSubtitle<"};
-    NameCursor movieYear{u"MovieYear"};
-    NameCursor userNickName{u"UserNickName"};
+    QStringView m_answerText;
+    qsizetype m_cut = 0;
+    NameCursor m_resultMark{u"IDSubMovieFile"};
+    NameCursor m_zipDownloadLink{u"ZipDownloadLink"};
+    NameCursor m_idMovieImdb{u"IDMovieImdb"};
+    NameCursor m_idSubtitle{u"IDSubtitle<"};
+    NameCursor m_movieYear{u"MovieYear"};
+    NameCursor m_userNickName{u"UserNickName"};
 };

@@ -1,5 +1,7 @@
 #include "settings/AutoStart.h"
 
+#include "settings/SettingsLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -45,6 +47,38 @@ QString escapedStringValue(const QString &value) {
     return escaped;
 }
 
+// The entry's text: a desktop entry that runs programPath with the argument "AutoStart".
+QString entryText(const QString &programPath) {
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Tessmark\n"
+                          "Exec=") +
+           autoStartExec(programPath) +
+           QStringLiteral("\n"
+                          "Icon=tessmark\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-Delay=10\n"
+                          "X-LXQt-Need-Tray=true\n");
+}
+
+QString writeEntry(const QString &entryPath, const QString &programPath) {
+    QSaveFile file(entryPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray bytes = entryText(programPath).toUtf8();
+    // An unfinished file is discarded with the QSaveFile.
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+QString removeEntry(const QString &entryPath) {
+    QFile entry(entryPath);
+    if (entry.exists() && !entry.remove())
+        return entry.errorString();
+    return {};
+}
+
 } // namespace
 
 QString defaultAutostartFolder() {
@@ -56,32 +90,19 @@ QString autoStartExec(const QString &programPath) {
     return escapedStringValue(quotedArgument(programPath) + QStringLiteral(" AutoStart"));
 }
 
-void synchroniseAutoStart(bool enabled, const QString &programPath,
-                          const QString &autostartFolder) {
+QString synchroniseAutoStart(bool enabled, const QString &programPath,
+                             const QString &autostartFolder) {
     const QDir folder(autostartFolder);
     const QString entryPath = folder.filePath(EntryName);
-    if (!enabled) {
-        if (QFile::exists(entryPath))
-            QFile::remove(entryPath);
-        return;
-    }
-    if (!folder.mkpath(QStringLiteral(".")))
-        return;
-    const QString text = QStringLiteral("[Desktop Entry]\n"
-                                        "Type=Application\n"
-                                        "Name=Tessmark\n"
-                                        "Exec=") +
-                         autoStartExec(programPath) +
-                         QStringLiteral("\n"
-                                        "Icon=tessmark\n"
-                                        "Terminal=false\n"
-                                        "X-GNOME-Autostart-Delay=10\n"
-                                        "X-LXQt-Need-Tray=true\n");
-    QSaveFile file(entryPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return; // the unfinished file is discarded with the QSaveFile
-    file.commit();
+    QString problem;
+    if (!enabled)
+        problem = removeEntry(entryPath);
+    else if (!folder.mkpath(QStringLiteral(".")))
+        problem = QStringLiteral("the folder cannot be made");
+    else
+        problem = writeEntry(entryPath, programPath);
+    if (!problem.isEmpty())
+        qCWarning(lcSettings) << "the autostart entry" << entryPath
+                              << "is not as chosen:" << problem;
+    return problem;
 }

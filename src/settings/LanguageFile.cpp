@@ -5,17 +5,17 @@
 #include <QDir>
 
 LanguageFile::LanguageFile(const QString &folder, const QString &name)
-    : ini(IniFile::read(folder + name + QStringLiteral(".ini"))) {}
+    : m_ini(IniFile::read(folder + name + QStringLiteral(".ini"))) {}
 
 QString LanguageFile::value(const QString &section, const QString &key) const {
-    QString text = ini.value(section, key, QString());
+    QString text = m_ini.value(section, key, QString());
     if (section.compare(QLatin1String("OpenFile"), Qt::CaseInsensitive) != 0)
         text.replace(QLatin1Char('|'), QLatin1String("\r\n"));
     return text;
 }
 
 bool LanguageFile::has(const QString &section, const QString &key) const {
-    return ini.value(section, key).has_value();
+    return m_ini.value(section, key).has_value();
 }
 
 QStringList LanguageFile::names(const QString &folder) {

@@ -22,7 +22,7 @@ public:
     static QStringList names(const QString &folder);
 
 private:
-    IniFile ini;
+    IniFile m_ini;
 };
 
 class MessageTable;

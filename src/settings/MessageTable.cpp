@@ -47,14 +47,14 @@ QString MessageTable::builtIn(int key) {
 
 void MessageTable::resetToBuiltIn() {
     for (int key = 0; key < Count; ++key)
-        texts[static_cast<size_t>(key)] = builtIn(key);
+        m_texts[static_cast<size_t>(key)] = builtIn(key);
 }
 
 void MessageTable::setMessage(int key, const QString &text) {
     if (isKey(key))
-        texts[static_cast<size_t>(key)] = text;
+        m_texts[static_cast<size_t>(key)] = text;
 }
 
-QString MessageTable::Message(int key) const {
-    return isKey(key) ? texts[static_cast<size_t>(key)] : QString();
+QString MessageTable::message(int key) const {
+    return isKey(key) ? m_texts[static_cast<size_t>(key)] : QString();
 }

@@ -50,8 +50,8 @@ public:
     void setMessage(int key, const QString &text);
 
     // The current text of entry key (0 to 27).
-    QString Message(int key) const;
+    QString message(int key) const;
 
 private:
-    std::array<QString, Count> texts;
+    std::array<QString, Count> m_texts;
 };

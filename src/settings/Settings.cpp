@@ -1,7 +1,8 @@
 #include "settings/Settings.h"
 
-#include "service/ServiceRequests.h"
-#include "service/Session.h"
+#include "platform/Version.h"
+#include "settings/PasswordScrambling.h"
+#include "settings/SettingsLog.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -46,74 +47,82 @@ std::optional<QString> readText(const QSettings &store, const QString &key) {
 } // namespace
 
 SettingsStore::SettingsStore(const QString &filePath)
-    : store(filePath.isEmpty() ? std::make_unique<QSettings>(
-                                     QSettings::NativeFormat, QSettings::UserScope,
-                                     QStringLiteral("Tessmark"), QStringLiteral("Tessmark"))
-                               : std::make_unique<QSettings>(filePath, QSettings::NativeFormat)) {}
+    : m_store(filePath.isEmpty()
+                  ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                QStringLiteral("Tessmark"),
+                                                QStringLiteral("Tessmark"))
+                  : std::make_unique<QSettings>(filePath, QSettings::NativeFormat)) {}
 
 SettingsStore::~SettingsStore() = default;
 
+void SettingsStore::flush() {
+    m_store->sync();
+    if (m_store->status() != QSettings::NoError)
+        qCWarning(lcSettings) << "the settings file" << m_store->fileName() << "could not be"
+                              << (m_store->status() == QSettings::AccessError ? "written" : "read");
+}
+
 QString SettingsStore::fileName() const {
-    return store->fileName();
+    return m_store->fileName();
 }
 
 bool SettingsStore::exists() const {
-    return QFileInfo::exists(store->fileName());
+    return QFileInfo::exists(m_store->fileName());
 }
 
 void SettingsStore::load(Settings &into, const QString &programFolder) {
     if (!exists())
         return;
-    store->sync(); // take in what another process wrote since this object was made
-    store->setValue(VersionKey, QString(ServiceRequests::VersionText));
-    store->setValue(AppPathKey, programFolder.endsWith(QLatin1Char('/'))
-                                    ? programFolder
-                                    : programFolder + QLatin1Char('/'));
-    store->sync();
-    if (!store->contains(LangSubtitleKey))
+    flush(); // take in what another process wrote since this object was made
+    m_store->setValue(VersionKey, QString(Version::Text));
+    m_store->setValue(AppPathKey, programFolder.endsWith(QLatin1Char('/'))
+                                      ? programFolder
+                                      : programFolder + QLatin1Char('/'));
+    flush();
+    if (!m_store->contains(LangSubtitleKey))
         return;
 
-    const std::optional<bool> winstart = readFlag(*store, WinStartKey);
+    const std::optional<bool> winstart = readFlag(*m_store, WinStartKey);
     if (!winstart)
         return;
     into.startWithSession = *winstart;
-    const auto userLogin = readText(*store, UserLoginKey);
+    const auto userLogin = readText(*m_store, UserLoginKey);
     if (!userLogin)
         return;
     into.userLogin = *userLogin;
-    const auto userPassword = readText(*store, UserPasswordKey);
+    const auto userPassword = readText(*m_store, UserPasswordKey);
     if (!userPassword)
         return;
     into.userPassword = unscramble(*userPassword);
-    const auto lastDirectory = readText(*store, LastDirectoryKey);
+    const auto lastDirectory = readText(*m_store, LastDirectoryKey);
     if (!lastDirectory)
         return;
     into.lastDirectory = *lastDirectory;
-    const auto lang = readText(*store, LangKey);
+    const auto lang = readText(*m_store, LangKey);
     if (!lang)
         return;
     into.interfaceLanguage = *lang;
-    const auto langSubtitle = readText(*store, LangSubtitleKey);
+    const auto langSubtitle = readText(*m_store, LangSubtitleKey);
     if (!langSubtitle)
         return;
     into.subtitleLanguage = *langSubtitle;
 }
 
 void SettingsStore::save(const Settings &values) {
-    store->setValue(WinStartKey, values.startWithSession ? 1 : 0);
-    store->setValue(UserLoginKey, values.userLogin);
-    store->setValue(UserPasswordKey, scramble(values.userPassword));
-    store->setValue(LastDirectoryKey, values.lastDirectory);
+    m_store->setValue(WinStartKey, values.startWithSession ? 1 : 0);
+    m_store->setValue(UserLoginKey, values.userLogin);
+    m_store->setValue(UserPasswordKey, scramble(values.userPassword));
+    m_store->setValue(LastDirectoryKey, values.lastDirectory);
     // With no subtitle language selected, the code saved before stays. A first save still
     // writes an empty code: its presence marks the settings as saved, so the other values are
     // read back at the next start, where the empty code lets the system language choose again.
-    if (!values.subtitleLanguage.isEmpty() || !store->contains(LangSubtitleKey))
-        store->setValue(LangSubtitleKey, values.subtitleLanguage);
+    if (!values.subtitleLanguage.isEmpty() || !m_store->contains(LangSubtitleKey))
+        m_store->setValue(LangSubtitleKey, values.subtitleLanguage);
     // Applying a language before the first save writes nothing (below): the first save must
     // carry it, or a new profile forgets the language chosen in the dialog.
     if (!values.interfaceLanguage.isEmpty())
-        store->setValue(LangKey, values.interfaceLanguage);
-    store->sync();
+        m_store->setValue(LangKey, values.interfaceLanguage);
+    flush();
 }
 
 void SettingsStore::storeLanguage(const QString &name) {
@@ -122,43 +131,43 @@ void SettingsStore::storeLanguage(const QString &name) {
     // are there.
     if (!exists())
         return;
-    store->setValue(LangKey, name);
-    store->sync();
+    m_store->setValue(LangKey, name);
+    flush();
 }
 
 void SettingsStore::handOffPath(const QString &path) {
     const QByteArray digest =
         QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex();
-    store->setValue(HandOffGroup + QLatin1Char('/') + QString::fromLatin1(digest), path);
-    store->sync();
+    m_store->setValue(HandOffGroup + QLatin1Char('/') + QString::fromLatin1(digest), path);
+    flush();
 }
 
 void SettingsStore::handOffShow() {
-    store->setValue(NewFileKey, ShowRequest);
-    store->sync();
+    m_store->setValue(NewFileKey, ShowRequest);
+    flush();
 }
 
 QStringList SettingsStore::takeHandedOffPaths() {
-    store->sync();
-    store->beginGroup(HandOffGroup);
-    const QStringList keys = store->childKeys();
+    flush();
+    m_store->beginGroup(HandOffGroup);
+    const QStringList keys = m_store->childKeys();
     QStringList paths;
     for (const QString &key : keys) {
-        paths.append(store->value(key).toString());
-        store->remove(key);
+        paths.append(m_store->value(key).toString());
+        m_store->remove(key);
     }
-    store->endGroup();
+    m_store->endGroup();
     if (!keys.isEmpty())
-        store->sync();
+        flush();
     return paths;
 }
 
 bool SettingsStore::takeShowRequest() {
-    store->sync();
-    if (!store->contains(NewFileKey))
+    flush();
+    if (!m_store->contains(NewFileKey))
         return false;
-    const bool show = store->value(NewFileKey).toString() == ShowRequest;
-    store->remove(NewFileKey);
-    store->sync();
+    const bool show = m_store->value(NewFileKey).toString() == ShowRequest;
+    m_store->remove(NewFileKey);
+    flush();
     return show;
 }

@@ -60,5 +60,8 @@ public:
     bool takeShowRequest();
 
 private:
-    std::unique_ptr<QSettings> store;
+    // Writes what changed and reads what another process wrote; a failure leaves a trace.
+    void flush();
+
+    std::unique_ptr<QSettings> m_store;
 };

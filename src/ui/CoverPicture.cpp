@@ -53,7 +53,7 @@ bool save(const QString &cacheFile, const QByteArray &bytes, QString &error) {
 
 } // namespace
 
-Cover fetchCover(const MovieEntry &entry, const QString &tempFolder) {
+Cover fetchCover(ServiceClients &clients, const MovieEntry &entry, const QString &tempFolder) {
     const QString address = entry.cover;
     if (address.isEmpty())
         return {};
@@ -62,7 +62,7 @@ Cover fetchCover(const MovieEntry &entry, const QString &tempFolder) {
     if (!cacheFile.isEmpty() && QFile::exists(cacheFile))
         return load(cacheFile);
 
-    const auto client = makeCoverClient();
+    const auto client = clients.makeCoverClient();
     const HttpClient::Reply reply = client->get(address);
     if (!reply.ok)
         return failed(reply.error);

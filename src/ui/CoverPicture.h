@@ -5,6 +5,7 @@
 
 class QLabel;
 struct MovieEntry;
+struct ServiceClients;
 
 // A movie's cover picture for the main window's detail panel and the popup. Covers are kept in
 // the temporary folder as Imdb + ".jpg", holding the bytes exactly as downloaded: once a cover
@@ -28,10 +29,10 @@ struct Cover {
 };
 
 // The cover of entry, from the cache file in tempFolder (with its trailing separator) or fetched
-// once with a fresh cover client (https addresses over TLS) and saved there first. A failed
-// fetch leaves no cache file, so the next call tries again; a body that was saved but is no
+// once with a fresh cover client of clients (https addresses over TLS) and saved there first. A
+// failed fetch leaves no cache file, so the next call tries again; a body that was saved but is no
 // readable picture stays in the cache.
-Cover fetchCover(const MovieEntry &entry, const QString &tempFolder);
+Cover fetchCover(ServiceClients &clients, const MovieEntry &entry, const QString &tempFolder);
 
 // Puts cover into target, stretched to its box: hidden for None, shown for Picture, untouched
 // for Failed.

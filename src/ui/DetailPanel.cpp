@@ -70,7 +70,7 @@ void DetailPanel::showMovie(const MovieEntry &entry) {
     showTexts(entry);
     // The fetch lets events run: the selection may move on (and fill the panel again) meanwhile.
     const quint64 fill = ++m_fill;
-    const CoverPicture::Cover cover = CoverPicture::fetchCover(entry, m_road.places.tempFolder);
+    const CoverPicture::Cover cover = CoverPicture::fetchCover(m_road.clients, entry, m_road.places.tempFolder);
     if (fill != m_fill)
         return;
     if (cover.kind == CoverPicture::Cover::Failed) {
@@ -96,7 +96,7 @@ void DetailPanel::showTexts(const MovieEntry &entry) {
 
 void DetailPanel::clear() {
     m_imageCover->hide();
-    m_lTitle->setText(withPlainLineBreaks(m_road.messages.Message(MessageKey::Title)));
+    m_lTitle->setText(withPlainLineBreaks(m_road.messages.message(MessageKey::Title)));
     for (QLabel *value : {m_lYear, m_lTime, m_lRes, m_lGenre, m_lRating, m_lVotes, m_lWstawil})
         value->setText(QStringLiteral("-"));
 }

@@ -134,17 +134,17 @@ void InterfaceLanguage::relabelFilters(const LanguageFile &file) {
 
 void InterfaceLanguage::setTitles() {
     if (m_closeAction)
-        m_closeAction->setText(withPlainLineBreaks(m_messages.Message(MessageKey::Close)));
+        m_closeAction->setText(withPlainLineBreaks(m_messages.message(MessageKey::Close)));
     if (m_popupWindow)
         m_popupWindow->setWindowTitle(
             QStringLiteral("Tessmark: ") +
-            withPlainLineBreaks(m_messages.Message(MessageKey::PopupTitle)));
+            withPlainLineBreaks(m_messages.message(MessageKey::PopupTitle)));
     if (m_settingsWindow)
         m_settingsWindow->setWindowTitle(
-            withPlainLineBreaks(m_messages.Message(MessageKey::SettingsTitle)));
+            withPlainLineBreaks(m_messages.message(MessageKey::SettingsTitle)));
     if (m_loginWindow)
         m_loginWindow->setWindowTitle(
-            withPlainLineBreaks(m_messages.Message(MessageKey::LoginTitle)));
+            withPlainLineBreaks(m_messages.message(MessageKey::LoginTitle)));
 }
 
 void InterfaceLanguage::translateWindow(QWidget *window, const QString &prefix,

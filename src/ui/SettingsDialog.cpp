@@ -199,5 +199,5 @@ void SettingsDialog::setAccount(const Account &account) {
 }
 
 void SettingsDialog::accountEdited() {
-    m_road.session.account = account();
+    m_road.session.setAccount(account());
 }

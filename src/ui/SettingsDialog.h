@@ -22,7 +22,7 @@ class SettingsStore;
 // Closing it (OK, the close box, Escape) stores the settings and hides it.
 //
 // The dialog's fields are the program's working copy of the account and of the subtitle
-// language: road.session.account always equals the texts of eLogin and ePass, and the road's
+// language: road.session.account() always equals the texts of eLogin and ePass, and the road's
 // subtitle language always follows the selection of cSubLanguage.
 class SettingsDialog : public QDialog {
     Q_OBJECT

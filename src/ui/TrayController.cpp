@@ -42,9 +42,9 @@ void TrayController::updateHint() {
             ++downloaded;
     }
     m_road.desktop.setTrayHint(QStringLiteral("Tessmark:\n") +
-                               m_road.messages.Message(MessageKey::InLine) + QLatin1Char(' ') +
+                               m_road.messages.message(MessageKey::InLine) + QLatin1Char(' ') +
                                QString::number(inLine) + QLatin1Char('\n') +
-                               m_road.messages.Message(MessageKey::Downloaded) + QLatin1Char(' ') +
+                               m_road.messages.message(MessageKey::Downloaded) + QLatin1Char(' ') +
                                QString::number(downloaded));
 }
 
@@ -67,7 +67,7 @@ void TrayController::hideStillWorking() {
     hideApplication();
     if (++m_hidesStillWorking == 1)
         m_road.desktop.showBalloon(Desktop::balloonTitle(),
-                                   m_road.messages.Message(MessageKey::StillWorking),
+                                   m_road.messages.message(MessageKey::StillWorking),
                                    Desktop::BalloonIcon::Information, Desktop::BalloonMilliseconds);
 }
 

@@ -259,7 +259,7 @@ TEST_F(SearchRunTest, WithoutASubtitleLanguageNothingIsSearched) {
     startRoad();
     add(movieFile(QStringLiteral("Any.avi")));
     road->setSubtitleLanguage(-1);
-    EXPECT_EQ(road->messages.Message(MessageKey::ChooseSubtitleLanguage),
+    EXPECT_EQ(road->messages.message(MessageKey::ChooseSubtitleLanguage),
               QStringLiteral("Choose the language of your subtitles in the settings first."));
     // The notice speaks the interface language.
     road->messages.setMessage(MessageKey::ChooseSubtitleLanguage,

@@ -1,5 +1,6 @@
 #include "service/HttpClient.h"
 #include "platform/Waiting.h"
+#include "service/CurlMulti.h"
 #include "support/LocalService.h"
 #include "support/TestFiles.h"
 
@@ -29,7 +30,8 @@ protected:
     }
 
     LocalService service;
-    HttpClient client{QStringLiteral("HCService"), "Vintrella"};
+    CurlMulti transfers;
+    HttpClient client{transfers, QStringLiteral("HCService"), "Vintrella"};
 };
 
 TEST_F(HttpClientTest, PostSendsTheFixedRequestAndReadsTheAnswer) {
@@ -220,6 +222,24 @@ TEST_F(HttpClientTest, AnAbortedDownloadNeverWritesAgain) {
     EXPECT_FALSE(QFile::exists(target));
 }
 
+// Clients come and go on the multi of their owner: one dropped in the middle of its download
+// leaves nothing behind that a later client on the same multi could trip over.
+TEST_F(HttpClientTest, AClientDroppedMidDownloadLeavesItsMultiWorking) {
+    service.writeLibraryFile(QStringLiteral("files/slow.bin"), QByteArray(64 * 1024, 's'));
+    service.control({{QStringLiteral("delay"),
+                      QJsonObject{{QStringLiteral("seconds"), 1},
+                                  {QStringLiteral("prefix"), QStringLiteral("/files/")}}}});
+    TestFolder folder;
+    for (int dropped = 0; dropped < 3; ++dropped) {
+        HttpClient cover(transfers, QStringLiteral("cover"), "Mozilla/4.0");
+        ASSERT_TRUE(cover.startDownload(service.address() + QStringLiteral("/files/slow.bin"),
+                                        folder.path(QStringLiteral("slow.bin")), DownloadLimit));
+        Waiting::letPendingEventsRun();
+    }
+    const HttpClient::Reply reply = client.post(Call, "text/xml");
+    EXPECT_TRUE(reply.ok) << reply.error.toStdString();
+}
+
 TEST_F(HttpClientTest, QuittingEndsAWait) {
     service.control(
         {{QStringLiteral("hang"), QJsonObject{{QStringLiteral("prefix"), QStringLiteral("/")}}}});
@@ -232,7 +252,8 @@ TEST_F(HttpClientTest, QuittingEndsAWait) {
 }
 
 TEST(HttpClientConnection, NoServerFailsAtOnce) {
-    HttpClient client(QStringLiteral("HC"), "Mozilla/4.0");
+    CurlMulti transfers;
+    HttpClient client(transfers, QStringLiteral("HC"), "Mozilla/4.0");
     // Port 9 on loopback: nothing listens there.
     const HttpClient::Reply reply = client.get(QStringLiteral("127.0.0.1:9/update/urls.php"));
     EXPECT_FALSE(reply.ok);

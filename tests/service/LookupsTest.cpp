@@ -103,4 +103,12 @@ TEST_F(LookupsTest, AFailedPostChangesNothing) {
     EXPECT_EQ(entry.title, QStringLiteral("Kept"));
 }
 
+TEST(TitleDecoding, OnlyTheThreeKnownReferences) {
+    EXPECT_EQ(decodeTitle(QStringLiteral("Tom &#34;Rocket&#34; Smith")),
+              QStringLiteral("Tom \"Rocket\" Smith"));
+    EXPECT_EQ(decodeTitle(QStringLiteral("A&#194;&#160;B")), QStringLiteral("AÂ\u00A0B"));
+    EXPECT_EQ(decodeTitle(QStringLiteral("It&#39;s &amp; more")),
+              QStringLiteral("It&#39;s &amp; more"));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RecordingDesktop.h"
+#include "service/CurlMulti.h"
 #include "service/HttpClient.h"
 #include "service/Session.h"
 #include "settings/MessageTable.h"
@@ -25,8 +26,9 @@ protected:
     LocalService service;
     RecordingDesktop desktop;
     MessageTable messages;
-    HttpClient HCService{QStringLiteral("HCService"), "Vintrella"};
-    HttpClient HC{QStringLiteral("HC"), "Mozilla/4.0"};
+    CurlMulti transfers;
+    HttpClient HCService{transfers, QStringLiteral("HCService"), "Vintrella"};
+    HttpClient HC{transfers, QStringLiteral("HC"), "Mozilla/4.0"};
     UpdateProbe probe{HC, desktop, QStringLiteral("http://site/login")};
     std::unique_ptr<Session> session;
 };

@@ -58,7 +58,7 @@ TEST_F(SessionTest, CheckLoginSaysWhyItDidNotTry) {
     service.control({{QStringLiteral("reset"), true}});
 
     desktop.clear();
-    session->account = {QStringLiteral("ala"), QString()};
+    session->setAccount({QStringLiteral("ala"), QString()});
     EXPECT_FALSE(session->checkLogin(true));
     EXPECT_EQ(desktop.messages(),
               QStringList{QStringLiteral(
@@ -66,7 +66,7 @@ TEST_F(SessionTest, CheckLoginSaysWhyItDidNotTry) {
     EXPECT_EQ(service.rpcMethods(), QStringList());
 
     desktop.clear();
-    session->account.password = QStringLiteral("kot&<");
+    session->setAccount({QStringLiteral("ala"), QStringLiteral("kot&<")});
     EXPECT_TRUE(session->checkLogin(true));
     EXPECT_TRUE(desktop.messages().isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "service/CurlMulti.h"
 #include "service/HttpClient.h"
 #include "support/TestFiles.h"
 
@@ -47,7 +48,8 @@ private:
 
 TEST(Tls, CoverOverHttpsIsFetchedOnlyFromAVerifiedServer) {
     TlsServer server;
-    HttpClient cover(QStringLiteral("cover"), "Mozilla/4.0");
+    CurlMulti transfers;
+    HttpClient cover(transfers, QStringLiteral("cover"), "Mozilla/4.0");
 
     // Verified against the system's store: the test's own certificate is not in it.
     const HttpClient::Reply unverified = cover.get(server.address("https"));

@@ -1,5 +1,6 @@
 #include "update/UpdateProbe.h"
 #include "platform/RecordingDesktop.h"
+#include "service/CurlMulti.h"
 #include "service/HttpClient.h"
 #include "support/LocalService.h"
 
@@ -22,7 +23,8 @@ protected:
 
     LocalService service;
     RecordingDesktop desktop;
-    HttpClient HC{QStringLiteral("HC"), "Mozilla/4.0"};
+    CurlMulti transfers;
+    HttpClient HC{transfers, QStringLiteral("HC"), "Mozilla/4.0"};
     UpdateProbe probe{HC, desktop, QStringLiteral("http://default/login")};
 };
 

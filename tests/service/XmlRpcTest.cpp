@@ -8,9 +8,9 @@
 // Readable failure messages.
 
 inline void PrintTo(const SearchResult &r, std::ostream *out) {
-    *out << '{' << r.ZipDownloadLink.toStdString() << ", " << r.IDMovieImdb.toStdString() << ", "
-         << r.IDSubtitle.toStdString() << ", " << r.MovieYear.toStdString() << ", "
-         << r.UserNickName.toStdString() << '}';
+    *out << '{' << r.zipDownloadLink.toStdString() << ", " << r.idMovieImdb.toStdString() << ", "
+         << r.idSubtitle.toStdString() << ", " << r.movieYear.toStdString() << ", "
+         << r.userNickName.toStdString() << '}';
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +60,29 @@ TEST(AutoStart, EntryFollowsTheChoiceAndTheProgram) {
     synchroniseAutoStart(false, QStringLiteral("/home/jan/bin/tessmark"), folder);
     EXPECT_FALSE(QFile::exists(entry));
     EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// Failures reach no one but are not lost: the reason comes back, and nothing half-done stays.
+TEST(AutoStart, AnEntryThatCannotFollowTheChoiceSaysWhy) {
+    const TestFolder home;
+    home.makeFolder(QStringLiteral("file"));
+    home.writeFile(QStringLiteral("file/autostart"), "a file where the folder should be");
+    home.makeFolder(QStringLiteral("folder/autostart/Tessmark.desktop"));
+    struct Case {
+        const char *folder;
+        bool enabled;
+    };
+    for (const Case &c : {Case{"file/autostart/inner", true}, Case{"folder/autostart", true},
+                          Case{"folder/autostart", false}}) {
+        const QString folder = home.path(QString::fromUtf8(c.folder));
+        EXPECT_FALSE(
+            synchroniseAutoStart(c.enabled, QStringLiteral("/opt/tessmark"), folder).isEmpty())
+            << c.folder << " " << c.enabled;
+    }
+    EXPECT_TRUE(QFileInfo(home.path(QStringLiteral("folder/autostart/Tessmark.desktop"))).isDir());
+    EXPECT_EQ(synchroniseAutoStart(true, QStringLiteral("/opt/tessmark"),
+                                   home.path(QStringLiteral("fresh/autostart"))),
+              QString());
 }
 
 TEST(AutoStart, DefaultFolderFollowsXdgConfigHome) {

@@ -8,16 +8,15 @@ namespace {
 
 TEST(LanguageFile, ReadingRules) {
     TestFolder folder;
-    folder.writeFile(QStringLiteral("Test.ini"),
-                     "\xef\xbb\xbf; a comment\r\n"
-                     "[messages]\r\n"
-                     "  05 = Tytu\xc5\x82:  \r\n"
-                     "09=First|Second\r\n"
-                     "5=single digit\r\n"
-                     "[OpenFile]\r\n"
-                     "Video=Filmy|x\r\n"
-                     "[PANEL_LABEL]\r\n"
-                     "LTITLE=Two|lines\r\n");
+    folder.writeFile(QStringLiteral("Test.ini"), "\xef\xbb\xbf; a comment\r\n"
+                                                 "[messages]\r\n"
+                                                 "  05 = Tytu\xc5\x82:  \r\n"
+                                                 "09=First|Second\r\n"
+                                                 "5=single digit\r\n"
+                                                 "[OpenFile]\r\n"
+                                                 "Video=Filmy|x\r\n"
+                                                 "[PANEL_LABEL]\r\n"
+                                                 "LTITLE=Two|lines\r\n");
     const LanguageFile file(folder.path(QString()) + QLatin1Char('/'), QStringLiteral("Test"));
     const struct {
         const char *section;
@@ -38,10 +37,10 @@ TEST(LanguageFile, ReadingRules) {
     MessageTable messages;
     messages.setMessage(10, QStringLiteral("left over from another language"));
     applyMessages(messages, file);
-    EXPECT_EQ(messages.Message(5), QStringLiteral("Tytuł:"));
-    EXPECT_EQ(messages.Message(9), QStringLiteral("First\r\nSecond"));
-    EXPECT_EQ(messages.Message(10), MessageTable::builtIn(10)); // reset to built-in
-    EXPECT_EQ(messages.Message(8), QStringLiteral("Close"));
+    EXPECT_EQ(messages.message(5), QStringLiteral("Tytuł:"));
+    EXPECT_EQ(messages.message(9), QStringLiteral("First\r\nSecond"));
+    EXPECT_EQ(messages.message(10), MessageTable::builtIn(10)); // reset to built-in
+    EXPECT_EQ(messages.message(8), QStringLiteral("Close"));
 }
 
 TEST(LanguageFile, NamesAreTheIniFilesOfTheFolder) {

@@ -1,6 +1,6 @@
 #include "settings/Settings.h"
 
-#include "service/Session.h"
+#include "settings/PasswordScrambling.h"
 #include "support/TestFiles.h"
 
 #include <QFile>

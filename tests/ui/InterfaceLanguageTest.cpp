@@ -87,8 +87,8 @@ private slots:
         QCOMPARE(window.dialog->windowTitle(), QStringLiteral("Wybierz film"));
         QCOMPARE(window.close->text(), QStringLiteral("Zamknij")); // the message wins
         QCOMPARE(window.unnamed->text(), QStringLiteral("unnamed"));
-        QCOMPARE(messages.Message(8), QStringLiteral("Zamknij"));
-        QCOMPARE(messages.Message(5), MessageTable::builtIn(5)); // "5" is not "05"
+        QCOMPARE(messages.message(8), QStringLiteral("Zamknij"));
+        QCOMPARE(messages.message(5), MessageTable::builtIn(5)); // "5" is not "05"
         QCOMPARE(language.current(), QStringLiteral("Polski"));
     }
 
@@ -103,13 +103,13 @@ private slots:
 
         language.applyLanguage(QStringLiteral("Captions"));
         QCOMPARE(window.title->text(), QStringLiteral("Only captions"));
-        QCOMPARE(messages.Message(9), MessageTable::builtIn(9));
+        QCOMPARE(messages.message(9), MessageTable::builtIn(9));
 
         // A language without a file: built-in messages, texts as they were, the name stored.
         messages.setMessage(9, QStringLiteral("changed"));
         language.applyLanguage(QStringLiteral("Klingon"));
         QCOMPARE(window.title->text(), QStringLiteral("Only captions"));
-        QCOMPARE(messages.Message(9), MessageTable::builtIn(9));
+        QCOMPARE(messages.message(9), MessageTable::builtIn(9));
         Settings stored;
         SettingsStore(store()).load(stored, QStringLiteral("/opt/tessmark/"));
         QCOMPARE(stored.interfaceLanguage, QStringLiteral("Klingon"));

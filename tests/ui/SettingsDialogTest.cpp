@@ -1,7 +1,7 @@
 #include "ui/SettingsDialog.h"
 #include "platform/RecordingDesktop.h"
 #include "retrieval/Downloader.h"
-#include "service/Session.h"
+#include "settings/PasswordScrambling.h"
 #include "settings/Settings.h"
 #include "settings/SubtitleLanguages.h"
 #include "ui/InterfaceLanguage.h"
@@ -180,8 +180,8 @@ private slots:
         QCOMPARE(run.setupUi.eLogin->text(), QStringLiteral("someone"));
         QCOMPARE(run.setupUi.ePass->text(), QStringLiteral("zażółć 1"));
         QCOMPARE(run.road.intake.lastDirectory(), QStringLiteral("/films/new"));
-        QCOMPARE(run.road.session.account.user, QStringLiteral("someone"));
-        QCOMPARE(run.road.session.account.password, QStringLiteral("zażółć 1"));
+        QCOMPARE(run.road.session.account().user, QStringLiteral("someone"));
+        QCOMPARE(run.road.session.account().password, QStringLiteral("zażółć 1"));
 
         // A folder chosen with "ADD FOLDER" meanwhile is what the close stores.
         run.road.intake.setLastDirectory(QStringLiteral("/films/later"));
@@ -208,8 +208,8 @@ private slots:
         QTest::keyClicks(run.setupUi.eLogin, QStringLiteral("someone"));
         QTest::keyClicks(run.setupUi.ePass, QStringLiteral("new secret"));
         // The next log-in of this run uses the typed account already, before any close.
-        QCOMPARE(run.road.session.account.user, QStringLiteral("someone"));
-        QCOMPARE(run.road.session.account.password, QStringLiteral("new secret"));
+        QCOMPARE(run.road.session.account().user, QStringLiteral("someone"));
+        QCOMPARE(run.road.session.account().password, QStringLiteral("new secret"));
         QVERIFY(run.setupUi.ePass->displayText() != QStringLiteral("new secret"));
 
         if (how == QLatin1String("ok"))
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(run.setup.isHidden());
         QCOMPARE(stored(QStringLiteral("userPassword")).toString(),
                  scramble(QStringLiteral("old")));
-        QCOMPARE(run.road.session.account.password, QStringLiteral("typed"));
+        QCOMPARE(run.road.session.account().password, QStringLiteral("typed"));
 
         // The next run reads the old password back.
         Run next(folder->path());
@@ -400,8 +400,8 @@ private slots:
         QCOMPARE(run.login.result(), result);
         QCOMPARE(run.setupUi.eLogin->text(), user);
         QCOMPARE(run.setupUi.ePass->text(), password);
-        QCOMPARE(run.road.session.account.user, user);
-        QCOMPARE(run.road.session.account.password, password);
+        QCOMPARE(run.road.session.account().user, user);
+        QCOMPARE(run.road.session.account().password, password);
         // Stored only when the settings dialog closes.
         QCOMPARE(stored(QStringLiteral("userLogin")).toString(), QStringLiteral("someone"));
         run.setup.close();
@@ -417,7 +417,7 @@ private slots:
         QTest::keyClicks(run.loginUi.ePass, QStringLiteral("pw"));
         QTest::keyClick(run.loginUi.ePass, Qt::Key_Return); // the default button is OK
         QCOMPARE(run.login.result(), int(QDialog::Accepted));
-        QCOMPARE(run.road.session.account.password, QStringLiteral("pw"));
+        QCOMPARE(run.road.session.account().password, QStringLiteral("pw"));
 
         run.login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&run.login));

@@ -1,5 +1,4 @@
-#include "service/MovieLookups.h"
-#include "service/Session.h"
+#include "settings/PasswordScrambling.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +18,6 @@ TEST(PasswordScrambling, KnownValuesAndRoundTrip) {
         EXPECT_EQ(unscramble(scramble(password)), password) << password.toStdString();
     // The masks 128, 131, 136, 143 over four bytes of value 1, the last byte's pair first.
     EXPECT_EQ(scramble(QString(4, QChar(0x01))), QStringLiteral("8E898281"));
-}
-
-TEST(TitleDecoding, OnlyTheThreeKnownReferences) {
-    EXPECT_EQ(decodeTitle(QStringLiteral("Tom &#34;Rocket&#34; Smith")),
-              QStringLiteral("Tom \"Rocket\" Smith"));
-    EXPECT_EQ(decodeTitle(QStringLiteral("A&#194;&#160;B")), QStringLiteral("AÂ\u00A0B"));
-    EXPECT_EQ(decodeTitle(QStringLiteral("It&#39;s &amp; more")),
-              QStringLiteral("It&#39;s &amp; more"));
 }
 
 } // namespace
