@@ -21,15 +21,15 @@ MovieEntry fullEntry(const QString &path) {
     entry.hash = QStringLiteral("B0176E74E0AD6D34");
     entry.lastCheck = QDateTime(QDate(2026, 2, 4), QTime(7, 8, 9));
     entry.title = QStringLiteral("Zażółć gęślą jaźń");
-    entry.year = QStringLiteral("1995");
-    entry.length = QStringLiteral("02:50:10");
-    entry.imdb = QStringLiteral("0113277");
+    entry.year = QStringLiteral("2031");
+    entry.length = QStringLiteral("01:47:10");
+    entry.imdb = QStringLiteral("0529316");
     entry.genres = QStringLiteral("Crime, Drama");
-    entry.cover = QStringLiteral("http://covers.example/0113277.jpg");
+    entry.cover = QStringLiteral("http://covers.example/0529316.jpg");
     entry.resolution = QStringLiteral("1920x1080");
     entry.user = QStringLiteral("uploader");
     entry.subId = QStringLiteral("4411");
-    entry.imdbRating = QStringLiteral("8.3");
+    entry.imdbRating = QStringLiteral("6.9");
     entry.imdbVotes = QStringLiteral("700000");
     return entry;
 }

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(IntakeTest, AddFileMakesANewEntryFromTheMovie) {
     const QString path =
-        folder.writeFile(QStringLiteral("Heat.mkv"), patternBytes(MinimumMovieSize + 1000, 1));
+        folder.writeFile(QStringLiteral("Tarn.mkv"), patternBytes(MinimumMovieSize + 1000, 1));
     EXPECT_EQ(intake.addFile(path, false), 0);
     ASSERT_EQ(list.rowCount(), 1);
     const MovieEntry &entry = list.entry(0);
@@ -238,12 +238,12 @@ TEST_F(IntakeTest, TorrentHandOffAddsThePreparedMovie) {
     const QString torrent = folder.writeFile(QStringLiteral("movie.at.torrent"), "d8:announce");
     folder.writeFile(QStringLiteral("at2.tmp"),
                      "h: 0123456789ABCDEF|m: d174d873f17afd3d4d3b26281d5778f6\r\n"
-                     "s: 734003200\r\n\r\np: C:\\Torrents\\Heat (1995).avi\r\n");
+                     "s: 734003200\r\n\r\np: C:\\Torrents\\Tarn (2031).avi\r\n");
     intake.addPath(torrent);
 
     ASSERT_EQ(list.rowCount(), 1);
     const MovieEntry &entry = list.entry(0);
-    EXPECT_EQ(entry.fileName, QStringLiteral("Heat (1995).avi"));
+    EXPECT_EQ(entry.fileName, QStringLiteral("Tarn (2031).avi"));
     EXPECT_EQ(entry.hash, QStringLiteral("0123456789ABCDEF"));
     EXPECT_EQ(entry.md5, QStringLiteral("d174d873f17afd3d4d3b26281d5778f6"));
     EXPECT_EQ(entry.size, 734003200);

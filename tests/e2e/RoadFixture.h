@@ -36,7 +36,7 @@ protected:
             QStringLiteral(R"({"hash": "%1", "size": %2})").arg(hash, identity.sizeText).toUtf8());
         service.writeLibraryFile(
             folderName + QStringLiteral("details.json"),
-            QStringLiteral(R"({"imdb": "%1", "title": "Movie %1", "year": "1999",
+            QStringLiteral(R"({"imdb": "%1", "title": "Movie %1", "year": "2027",
                                     "rating": "7.5", "votes": "1234", "genres": ["Drama"],
                                     "uploader": "someone"})")
                 .arg(imdb)

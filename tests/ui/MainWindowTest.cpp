@@ -281,7 +281,7 @@ void MainWindowTest::enablingRules_data() {
     QTest::newRow("missing counts as not downloaded")
         << QList<Movie>{movie(Missing)} << -1 << QStringList{QStringLiteral("btnCheckAll")};
     QTest::newRow("selected missing movie with Imdb")
-        << QList<Movie>{movie(Missing, "133093")} << 0
+        << QList<Movie>{movie(Missing, "471825")} << 0
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnIMDB")};
     QTest::newRow("selected movie without Imdb")
         << QList<Movie>{movie(New)} << 0
@@ -291,7 +291,7 @@ void MainWindowTest::enablingRules_data() {
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnPlay"),
                        QStringLiteral("btnIMDB")};
     QTest::newRow("selected downloaded movie")
-        << QList<Movie>{movie(New), movie(Downloaded, "133093")} << 1
+        << QList<Movie>{movie(New), movie(Downloaded, "471825")} << 1
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnRemoveDownloaded"),
                        QStringLiteral("btnPlay"), QStringLiteral("btnIMDB")};
 }
@@ -329,13 +329,13 @@ void MainWindowTest::detailPanel() {
     stage.add({});
     const QString title = QStringLiteral("A Title Of Exactly Fifty Characters, Give Or Take!");
     QCOMPARE(title.size(), 50);
-    const int row = stage.add({Downloaded, QStringLiteral("133093"), false, QString()}, title);
+    const int row = stage.add({Downloaded, QStringLiteral("471825"), false, QString()}, title);
     MovieEntry &entry = stage.road.list.entry(row);
-    entry.year = QStringLiteral("1999");
-    entry.length = QStringLiteral("02:16:00");
+    entry.year = QStringLiteral("2027");
+    entry.length = QStringLiteral("01:58:00");
     entry.resolution = QStringLiteral("1920x1080");
-    entry.genres = QStringLiteral("Action, Sci-Fi");
-    entry.imdbRating = QStringLiteral("8.7");
+    entry.genres = QStringLiteral("Drama, Mystery");
+    entry.imdbRating = QStringLiteral("7.4");
     entry.imdbVotes = QStringLiteral("1,234,567");
     entry.user = QStringLiteral(" uploader ");
 
@@ -343,9 +343,9 @@ void MainWindowTest::detailPanel() {
     const QString shown = title.left(35);
     QCOMPARE(stage.text("lTitle")->text(), shown);
     QCOMPARE(stage.text("lTitle")->toolTip(), shown);
-    const QStringList values = {QStringLiteral("1999"),      QStringLiteral("02:16:00"),
-                                QStringLiteral("1920x1080"), QStringLiteral("Action, Sci-Fi"),
-                                QStringLiteral("8.7"),       QStringLiteral("1,234,567"),
+    const QStringList values = {QStringLiteral("2027"),      QStringLiteral("01:58:00"),
+                                QStringLiteral("1920x1080"), QStringLiteral("Drama, Mystery"),
+                                QStringLiteral("7.4"),       QStringLiteral("1,234,567"),
                                 QStringLiteral(" uploader ")};
     for (size_t i = 0; i < std::size(DetailValues); ++i)
         QCOMPARE(stage.text(DetailValues[i])->text(), values[static_cast<qsizetype>(i)]);
@@ -592,8 +592,8 @@ void MainWindowTest::playAndImdb_data() {
     QTest::addColumn<QString>("imdb");
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<bool>("plays");
-    QTest::newRow("title page") << int(Downloaded) << QStringLiteral("0133093")
-                                << QStringList{QStringLiteral("http://imdb.test/title/tt0133093")}
+    QTest::newRow("title page") << int(Downloaded) << QStringLiteral("0471825")
+                                << QStringList{QStringLiteral("http://imdb.test/title/tt0471825")}
                                 << true;
     QTest::newRow("Imdb 0 opens nothing")
         << int(New) << QStringLiteral("0") << QStringList{} << true;
@@ -662,8 +662,8 @@ void MainWindowTest::cover() {
     Stage stage;
     stage.add({});
     const int row = stage.add(
-        {Downloaded, QStringLiteral("133093"), false, hasAddress ? server.address() : QString()});
-    const QString cacheFile = stage.folder.path() + QStringLiteral("/133093.jpg");
+        {Downloaded, QStringLiteral("471825"), false, hasAddress ? server.address() : QString()});
+    const QString cacheFile = stage.folder.path() + QStringLiteral("/471825.jpg");
     if (cachedBefore) {
         QFile file(cacheFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -698,9 +698,9 @@ void MainWindowTest::coverNames_data() {
     QTest::newRow("no number names no file, not even \".jpg\"")
         << QString() << false << 2 << QStringList();
     QTest::newRow("other characters name no file")
-        << QStringLiteral("0113277.png") << false << 2 << QStringList();
+        << QStringLiteral("0529316.png") << false << 2 << QStringList();
     QTest::newRow("a link under the cache name is replaced, not written through")
-        << QStringLiteral("133093") << true << 1 << QStringList{QStringLiteral("133093.jpg")};
+        << QStringLiteral("471825") << true << 1 << QStringList{QStringLiteral("471825.jpg")};
 }
 
 void MainWindowTest::coverNames() {
