@@ -2,7 +2,7 @@
 // file.
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueModel.h"
-#include "platform/RecordingDesktop.h"
+#include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 
 #include <QFile>

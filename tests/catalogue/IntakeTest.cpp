@@ -1,8 +1,8 @@
 #include "catalogue/Intake.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/TorrentHandOff.h"
-#include "platform/RecordingDesktop.h"
 #include "settings/MessageTable.h"
+#include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 
 #include <QEventLoop>
@@ -81,33 +81,19 @@ TEST_F(IntakeTest, DuplicatesAndShortFilesAreRefused) {
               QStringList{QStringLiteral("File movie.avi It is on the list already")});
 }
 
-// A desktop whose message box lets other events run, as a real modal dialog does.
-class ReentrantDesktop final : public Desktop {
-public:
-    std::function<void()> whileMessageIsOpen;
-    void showMessage(const QString &) override { whileMessageIsOpen(); }
-    bool askYesNo(const QString &) override { return false; }
-    void showBalloon(const QString &, const QString &, BalloonIcon, int) override {}
-    void setTrayHint(const QString &) override {}
-    bool openUrl(const QString &) override { return false; }
-    bool openFile(const QString &) override { return false; }
-    bool startProgram(const QString &, const QStringList &) override { return false; }
-    void setBusyCursor(bool) override {}
-};
-
 TEST_F(IntakeTest, NothingIsAddedWhileTheDuplicateMessageIsOpen) {
-    ReentrantDesktop modal;
+    RecordingDesktop modal;
     Intake guarded(list, modal, messages, TimerCheck);
     const QString first = movie(QStringLiteral("first.avi"));
     const QString second = movie(QStringLiteral("second.avi"));
     ASSERT_EQ(guarded.addFile(first, false), 0);
 
     int addedMeanwhile = 0;
-    modal.whileMessageIsOpen = [&] {
+    modal.whileMessageIsOpen([&] {
         addedMeanwhile = guarded.addFile(second, false);
         guarded.queueHandOff(second);
         guarded.onNewFilesTimer();
-    };
+    });
     EXPECT_EQ(guarded.addFile(first, false), -1);
     EXPECT_EQ(addedMeanwhile, -1);
     EXPECT_EQ(guarded.handOffQueue(), QStringList{second});

@@ -1,7 +1,7 @@
 #include "update/UpdateProbe.h"
-#include "platform/RecordingDesktop.h"
 #include "service/HttpClient.h"
 #include "support/LocalService.h"
+#include "support/RecordingDesktop.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

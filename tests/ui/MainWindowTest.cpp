@@ -4,10 +4,11 @@
 
 #include "ui/MainWindow.h"
 #include "catalogue/CatalogueModel.h"
-#include "platform/RecordingDesktop.h"
 #include "platform/Waiting.h"
 #include "retrieval/Downloader.h"
 #include "settings/Settings.h"
+#include "support/RecordingDesktop.h"
+#include "support/TestFiles.h"
 #include "ui/Artwork.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/MovieListView.h"
@@ -33,44 +34,6 @@
 
 namespace {
 
-// Records like RecordingDesktop, and lets a test act at the moment a message box would open,
-// which is in the middle of whatever showed it.
-class ProbeDesktop final : public Desktop {
-public:
-    void showMessage(const QString &text) override {
-        record.showMessage(text);
-        if (onMessage)
-            onMessage();
-    }
-    bool askYesNo(const QString &question) override { return record.askYesNo(question); }
-    void showBalloon(const QString &title, const QString &text, BalloonIcon icon,
-                     int timeoutMs) override {
-        record.showBalloon(title, text, icon, timeoutMs);
-    }
-    void setTrayHint(const QString &hint) override { record.setTrayHint(hint); }
-    bool openUrl(const QString &address) override { return record.openUrl(address); }
-    bool openFile(const QString &path) override { return record.openFile(path); }
-    bool startProgram(const QString &program, const QStringList &arguments) override {
-        return record.startProgram(program, arguments);
-    }
-    void setBusyCursor(bool busy) override { record.setBusyCursor(busy); }
-
-    QList<RecordingDesktop::Call> callsOf(const QString &kind) const {
-        QList<RecordingDesktop::Call> found;
-        for (const auto &call : record.calls())
-            if (call.kind == kind)
-                found.append(call);
-        return found;
-    }
-    QString lastHint() const {
-        const auto hints = callsOf(QStringLiteral("hint"));
-        return hints.isEmpty() ? QString() : hints.last().texts.value(0);
-    }
-
-    RecordingDesktop record;
-    std::function<void()> onMessage;
-};
-
 struct Movie {
     int state = New;
     QString imdb;
@@ -81,7 +44,7 @@ struct Movie {
 // A window over a catalogue in a fresh folder; the service address leads nowhere.
 struct Stage {
     QTemporaryDir folder;
-    ProbeDesktop desktop;
+    RecordingDesktop desktop;
     Downloader road{desktop, Downloader::Places{folder.path() + QStringLiteral("/movies.dat"),
                                                 folder.path() + QLatin1Char('/'),
                                                 QStringLiteral("127.0.0.1:9/xml-rpc")}};
@@ -127,13 +90,6 @@ struct Stage {
     // Shown to the person: visible and not minimised.
     bool onScreen() const { return window.isVisible() && !window.isMinimized(); }
 };
-
-QString sparseFile(const QString &path, qint64 size) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
-        qFatal("cannot make %s", qPrintable(path));
-    return path;
-}
 
 QByteArray pngBytes() {
     QImage image(20, 30, QImage::Format_RGB32);
@@ -484,7 +440,7 @@ void MainWindowTest::drops() {
     QStringList files;
     for (const char *name : {"first.avi", "second.mkv", "third.mp4"})
         files.append(
-            sparseFile(stage.folder.path() + QLatin1Char('/') + QLatin1String(name), 10485760));
+            makeSparseFile(stage.folder.path() + QLatin1Char('/') + QLatin1String(name), 10485760));
     const auto drop = [&] {
         QMimeData data;
         QList<QUrl> urls;
@@ -554,10 +510,10 @@ void MainWindowTest::removalDuringRunWaits() {
 
     // Without a subtitle language the run tells the person so, in the middle of the run.
     int rowsDuringRun = -1;
-    stage.desktop.onMessage = [&] {
+    stage.desktop.whileMessageIsOpen([&] {
         removeSelected->click();
         rowsDuringRun = stage.road.list.rowCount();
-    };
+    });
     stage.find("btnCheckAll")->click();
     QCOMPARE(rowsDuringRun, 2);
     QCOMPARE(stage.road.list.rowCount(), 1);
@@ -573,13 +529,13 @@ void MainWindowTest::searchButtonDuringRun() {
     QVERIFY(search->isEnabled());
 
     bool enabledDuringRun = true;
-    stage.desktop.onMessage = [&] {
+    stage.desktop.whileMessageIsOpen([&] {
         enabledDuringRun = search->isEnabled();
         // A refresh during the run leaves it disabled.
         stage.window.refreshPanels();
         enabledDuringRun = enabledDuringRun || search->isEnabled();
         stage.road.list.entry(row).title = QStringLiteral("After");
-    };
+    });
     search->click();
     QVERIFY(!enabledDuringRun);
     // After the run the button comes back and the panel shows the selected movie anew.

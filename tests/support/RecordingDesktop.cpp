@@ -1,19 +1,21 @@
-#include "platform/RecordingDesktop.h"
+#include "support/RecordingDesktop.h"
 
 void RecordingDesktop::record(const QString &kind, QStringList texts) {
-    recorded.append(Call{kind, std::move(texts)});
+    m_calls.append(Call{kind, std::move(texts)});
 }
 
 void RecordingDesktop::showMessage(const QString &text) {
     record(QStringLiteral("message"), {text});
+    if (m_whileMessageIsOpen)
+        m_whileMessageIsOpen();
 }
 
 bool RecordingDesktop::askYesNo(const QString &question) {
     record(QStringLiteral("question"), {question});
-    if (answers.empty())
+    if (m_answers.empty())
         return false;
-    const bool answer = answers.front();
-    answers.pop_front();
+    const bool answer = m_answers.front();
+    m_answers.pop_front();
     return answer;
 }
 
@@ -47,13 +49,25 @@ void RecordingDesktop::setBusyCursor(bool busy) {
 }
 
 void RecordingDesktop::scriptAnswers(std::initializer_list<bool> scripted) {
-    answers.insert(answers.end(), scripted.begin(), scripted.end());
+    m_answers.insert(m_answers.end(), scripted.begin(), scripted.end());
+}
+
+QList<RecordingDesktop::Call> RecordingDesktop::callsOf(const QString &kind) const {
+    QList<Call> found;
+    for (const Call &call : m_calls)
+        if (call.kind == kind)
+            found.append(call);
+    return found;
 }
 
 QStringList RecordingDesktop::messages() const {
     QStringList texts;
-    for (const Call &call : recorded)
-        if (call.kind == QLatin1String("message"))
-            texts.append(call.texts.first());
+    for (const Call &call : callsOf(QStringLiteral("message")))
+        texts.append(call.texts.first());
     return texts;
+}
+
+QString RecordingDesktop::lastHint() const {
+    const QList<Call> hints = callsOf(QStringLiteral("hint"));
+    return hints.isEmpty() ? QString() : hints.last().texts.value(0);
 }
