@@ -4,8 +4,10 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/Intake.h"
-#include "platform/RecordingDesktop.h"
 #include "settings/MessageTable.h"
+#include "support/RecordingDesktop.h"
+#include "support/SampleEntries.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,9 +31,8 @@ QTemporaryDir &workFolder() {
 QString cachedMovie() {
     static const QString path = [] {
         const QString file = workFolder().filePath(QStringLiteral("movie.mkv"));
-        QFile movie(file);
-        movie.open(QIODevice::WriteOnly);
-        movie.resize(MovieSize);
+        QFile movie(makeSparseFile(file, MovieSize));
+        movie.open(QIODevice::ReadWrite);
         QByteArray block(1 << 20, 'm');
         for (int i = 0; i < 10; ++i)
             movie.write(block);
@@ -83,16 +84,12 @@ constexpr int CatalogueEntries = 10000;
 
 void fill(CatalogueModel &list) {
     for (int i = 0; i < CatalogueEntries; ++i) {
-        MovieEntry entry;
-        entry.fileName = QStringLiteral("/home/user/Movies/Some Movie Title (%1)/movie.mkv").arg(i);
+        MovieEntry entry =
+            sampleEntry(QStringLiteral("/home/user/Movies/Some Movie Title (%1)/movie.mkv").arg(i));
         entry.size = 1'500'000'000 + i;
         entry.added = QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0)).addSecs(i);
         entry.state = i % 3;
-        entry.md5 = QStringLiteral("d174d873f17afd3d4d3b26281d5778f6");
-        entry.hash = QStringLiteral("B0176E74E0AD6D34");
         entry.title = QStringLiteral("Some Movie Title %1").arg(i);
-        entry.year = QStringLiteral("1995");
-        entry.genres = QStringLiteral("Crime, Drama, Thriller");
         entry.imdb = QString::number(100000 + i);
         entry.cover = QStringLiteral("http://covers.example/%1.jpg").arg(i);
         list.append(entry, QStringLiteral("1.40 GB"), QString::number(entry.state));

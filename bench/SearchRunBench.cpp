@@ -3,9 +3,10 @@
 // bench/run, which reports both.
 
 #include "catalogue/MovieIdentification.h"
-#include "platform/RecordingDesktop.h"
 #include "retrieval/Downloader.h"
 #include "settings/SubtitleLanguages.h"
+#include "support/RecordingDesktop.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,9 +37,8 @@ QStringList makeMoviesAndLibrary(const QString &library) {
     for (int i = 0; i < Movies; ++i) {
         const QString path = workFolder().filePath(QStringLiteral("movies/movie%1.avi").arg(i));
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile movie(path);
-        movie.open(QIODevice::WriteOnly);
-        movie.resize(MinimumMovieSize);
+        QFile movie(makeSparseFile(path, MinimumMovieSize));
+        movie.open(QIODevice::ReadWrite);
         movie.write(path.toUtf8());
         movie.close();
         IntakeValues identity;

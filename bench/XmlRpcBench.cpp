@@ -29,7 +29,7 @@ QString searchAnswer(int results, bool withNickName) {
         answer +=
             QLatin1String("<value><struct>") +
             member(QLatin1String("IDSubMovieFile"), QString::number(8000000 + i)) +
-            member(QLatin1String("MovieHash"), QStringLiteral("8e245d9679d31e12")) +
+            member(QLatin1String("MovieHash"), QStringLiteral("5c3a91e07b2f4d68")) +
             member(QLatin1String("MovieByteSize"), QStringLiteral("734058496")) +
             member(QLatin1String("MovieTimeMS"), QStringLiteral("0")) +
             member(QLatin1String("IDSubtitleFile"), QString::number(1950000000 + i)) +
@@ -52,11 +52,11 @@ QString searchAnswer(int results, bool withNickName) {
             member(QLatin1String("MovieReleaseName"),
                    QStringLiteral("Some.Movie.1999.720p.BluRay.x264-GROUP")) +
             member(QLatin1String("IDMovie"), QStringLiteral("11652")) +
-            member(QLatin1String("IDMovieImdb"), QStringLiteral("133093")) +
+            member(QLatin1String("IDMovieImdb"), QStringLiteral("471825")) +
             member(QLatin1String("MovieName"), QStringLiteral("Some Movie")) +
             member(QLatin1String("MovieNameEng"), QString()) +
-            member(QLatin1String("MovieYear"), QStringLiteral("1999")) +
-            member(QLatin1String("MovieImdbRating"), QStringLiteral("8.7"));
+            member(QLatin1String("MovieYear"), QStringLiteral("2027")) +
+            member(QLatin1String("MovieImdbRating"), QStringLiteral("7.4"));
         if (withNickName)
             answer += member(QLatin1String("UserNickName"), QStringLiteral("uploader") + n);
         answer +=

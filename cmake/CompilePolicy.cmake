@@ -9,7 +9,9 @@ set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 
 option(TESSMARK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-option(TESSMARK_WERROR "Treat warnings as errors" ON)
+# Warnings stop the build only where the code is checked (the ci presets): a newer compiler's
+# new warning must not keep a person from building a release.
+option(TESSMARK_WERROR "Treat warnings as errors" OFF)
 
 function(tessmark_policy target)
   target_compile_options(${target} PRIVATE
@@ -22,7 +24,8 @@ function(tessmark_policy target)
   target_compile_definitions(${target} PRIVATE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
     QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
-    QT_USE_QSTRINGBUILDER QT_STRICT_ITERATORS _FILE_OFFSET_BITS=64)
+    QT_USE_QSTRINGBUILDER QT_STRICT_ITERATORS QT_DISABLE_DEPRECATED_BEFORE=0x060400
+    _FILE_OFFSET_BITS=64)
   if(TESSMARK_SANITIZE)
     target_compile_options(${target} PRIVATE
       -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -18,6 +18,10 @@ public:
 
     // The names of the sections, in lower case, in no particular order.
     QStringList sectionNames() const { return m_sections.keys(); }
+    // The keys of a section, in lower case, in no particular order.
+    QStringList keys(const QString &section) const {
+        return m_sections.value(section.toLower()).keys();
+    }
     std::optional<QString> value(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &fallback) const;
 

@@ -1,7 +1,8 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/DateTimeText.h"
-#include "platform/RecordingDesktop.h"
+#include "support/RecordingDesktop.h"
+#include "support/SampleEntries.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -10,29 +11,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-MovieEntry fullEntry(const QString &path) {
-    MovieEntry entry;
-    entry.fileName = path;
-    entry.size = 5'000'000'123;
-    entry.added = QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6));
-    entry.state = MovieState::Downloaded;
-    entry.md5 = QStringLiteral("d174d873f17afd3d4d3b26281d5778f6");
-    entry.hash = QStringLiteral("B0176E74E0AD6D34");
-    entry.lastCheck = QDateTime(QDate(2026, 2, 4), QTime(7, 8, 9));
-    entry.title = QStringLiteral("Zażółć gęślą jaźń");
-    entry.year = QStringLiteral("1995");
-    entry.length = QStringLiteral("02:50:10");
-    entry.imdb = QStringLiteral("0113277");
-    entry.genres = QStringLiteral("Crime, Drama");
-    entry.cover = QStringLiteral("http://covers.example/0113277.jpg");
-    entry.resolution = QStringLiteral("1920x1080");
-    entry.user = QStringLiteral("uploader");
-    entry.subId = QStringLiteral("4411");
-    entry.imdbRating = QStringLiteral("8.3");
-    entry.imdbVotes = QStringLiteral("700000");
-    return entry;
-}
 
 void expectSameEntry(const MovieEntry &a, const MovieEntry &b) {
     EXPECT_EQ(a.fileName, b.fileName);
@@ -75,11 +53,11 @@ protected:
 TEST_F(CatalogueFileTest, RoundTripKeepsEveryFieldAndMarksMissingFiles) {
     const QString present = folder.writeFile(QStringLiteral("present.mkv"), "x");
     CatalogueModel list;
-    list.append(fullEntry(present), QStringLiteral("4.66 GB"), QStringLiteral("2"));
-    MovieEntry gone = fullEntry(folder.path(QStringLiteral("gone.avi")));
+    list.append(sampleEntry(present), QStringLiteral("4.66 GB"), QStringLiteral("2"));
+    MovieEntry gone = sampleEntry(folder.path(QStringLiteral("gone.avi")));
     gone.state = MovieState::Searching;
     list.append(gone, QStringLiteral("700 MB"), QStringLiteral("1"));
-    MovieEntry odd = fullEntry(present + QStringLiteral("2"));
+    MovieEntry odd = sampleEntry(present + QStringLiteral("2"));
     folder.writeFile(QStringLiteral("present.mkv2"), "x");
     odd.state = static_cast<MovieState>(7);
     odd.lastCheck = neverDateTime();
@@ -224,11 +202,11 @@ TEST_F(CatalogueFileTest, StoredStateIsKeptWhenTheFileExists) {
 
 TEST_F(CatalogueFileTest, FailedSaveKeepsThePreviousFileWhole) {
     CatalogueModel list;
-    list.append(fullEntry(QStringLiteral("/a.avi")), QStringLiteral("1 MB"), {});
+    list.append(sampleEntry(QStringLiteral("/a.avi")), QStringLiteral("1 MB"), {});
     ASSERT_EQ(save(list), QString());
     const QByteArray previous = folder.readFile(QStringLiteral("data/movies.dat"));
     for (int i = 0; i < 200; ++i)
-        list.append(fullEntry(QStringLiteral("/m%1.avi").arg(i)), QStringLiteral("1 MB"), {});
+        list.append(sampleEntry(QStringLiteral("/m%1.avi").arg(i)), QStringLiteral("1 MB"), {});
 
     // Let no file grow beyond the previous catalogue's size, so that the new one cannot be
     // written whole.

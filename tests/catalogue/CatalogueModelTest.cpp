@@ -24,14 +24,14 @@ QStringList fileNames(const CatalogueModel &list) {
 
 TEST(CatalogueModel, RowShowsCaptionSubItemsAndUntickedBox) {
     CatalogueModel list;
-    const int row = list.append(movie(QStringLiteral("/films/Heat.mkv"), MovieState::New),
+    const int row = list.append(movie(QStringLiteral("/films/Tarn.mkv"), MovieState::New),
                                 QStringLiteral("1.50 GB"), {});
     EXPECT_EQ(row, 0);
     const auto text = [&](int column) {
         return list.data(list.index(row, column), Qt::DisplayRole);
     };
-    EXPECT_EQ(text(CatalogueModel::CaptionColumn), QStringLiteral(" /films/Heat.mkv"));
-    EXPECT_EQ(text(CatalogueModel::FileNameColumn), QStringLiteral("Heat.mkv"));
+    EXPECT_EQ(text(CatalogueModel::CaptionColumn), QStringLiteral(" /films/Tarn.mkv"));
+    EXPECT_EQ(text(CatalogueModel::FileNameColumn), QStringLiteral("Tarn.mkv"));
     EXPECT_EQ(text(CatalogueModel::SizeColumn), QStringLiteral("1.50 GB"));
     EXPECT_TRUE(text(CatalogueModel::DateColumn).toString().contains(QStringLiteral("2026")));
     EXPECT_EQ(text(CatalogueModel::HiddenColumn1), QStringLiteral("-"));

@@ -2,6 +2,7 @@
 // file.
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueModel.h"
+#include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -11,17 +12,17 @@ namespace {
 
 // Each text, whether it is an IMDb number.
 const std::pair<const char16_t *, bool> Numbers[] = {
-    {u"0113277", true},
+    {u"0529316", true},
     {u"0", true},
     {u"1234567890", true},   // ten digits
     {u"12345678901", false}, // eleven
     {u"", false},
-    {u"tt0113277", false},
+    {u"tt0529316", false},
     {u"../../x", false},
     {u"..", false},
     {u"12/34", false},
-    {u"0113277 ", false},
-    {u" 0113277", false},
+    {u"0529316 ", false},
+    {u" 0529316", false},
     {u"-1", false},
     {u"\u0661\u0662\u0663", false}, // Arabic-Indic digits are digits, but not ours
     {u"\uff11\uff12", false},       // full-width digits
@@ -39,7 +40,7 @@ TEST(ImdbNumber, OnlyAsciiDigitsCountAndOnlyTheyNameACacheFile) {
             << number.toStdString();
     }
     // Without a real folder no name is built, not even from a number.
-    entry.imdb = QStringLiteral("0113277");
+    entry.imdb = QStringLiteral("0529316");
     EXPECT_EQ(coverCachePath(QString(), entry), QString());
 }
 
@@ -50,10 +51,10 @@ TEST(ImdbNumber, CatalogueFileCannotNameFilesOutsideTheCoverFolder) {
     const QString covers = folder.makeFolder(QStringLiteral("covers")) + QLatin1Char('/');
     folder.writeFile(QStringLiteral("victim.jpg"), "someone's picture");
     folder.writeFile(QStringLiteral("covers/.jpg"), "not a cover");
-    folder.writeFile(QStringLiteral("covers/0245612.jpg"), "cover");
+    folder.writeFile(QStringLiteral("covers/0385906.jpg"), "cover");
     const QString movie = folder.writeFile(QStringLiteral("m.avi"), "x");
     QByteArray text = "[movies]\ncount=2\n";
-    const char *const imdbs[] = {"../victim", "", "0245612"};
+    const char *const imdbs[] = {"../victim", "", "0385906"};
     for (int i = 0; i < 3; ++i)
         text += "[movie" + QByteArray::number(i) + "]\nfilename=" + movie.toUtf8() + "\nsize=1\n" +
                 "state=2\nimdb=" + imdbs[i] + "\n";
@@ -63,12 +64,12 @@ TEST(ImdbNumber, CatalogueFileCannotNameFilesOutsideTheCoverFolder) {
     (void)readCatalogueFile(list, folder.path(QStringLiteral("movies.dat")));
     ASSERT_EQ(list.rowCount(), 3);
     EXPECT_EQ(list.entry(0).imdb, QString());
-    EXPECT_EQ(list.entry(2).imdb, QStringLiteral("0245612"));
+    EXPECT_EQ(list.entry(2).imdb, QStringLiteral("0385906"));
 
     EXPECT_EQ(list.removeDownloaded(covers), 3);
     EXPECT_EQ(folder.readFile(QStringLiteral("victim.jpg")), "someone's picture");
     EXPECT_TRUE(QFile::exists(folder.path(QStringLiteral("covers/.jpg"))));
-    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("covers/0245612.jpg"))));
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("covers/0385906.jpg"))));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "catalogue/Intake.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/TorrentHandOff.h"
-#include "platform/RecordingDesktop.h"
 #include "settings/MessageTable.h"
+#include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 
 #include <QEventLoop>
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(IntakeTest, AddFileMakesANewEntryFromTheMovie) {
     const QString path =
-        folder.writeFile(QStringLiteral("Heat.mkv"), patternBytes(MinimumMovieSize + 1000, 1));
+        folder.writeFile(QStringLiteral("Tarn.mkv"), patternBytes(MinimumMovieSize + 1000, 1));
     EXPECT_EQ(intake.addFile(path, false), 0);
     ASSERT_EQ(list.rowCount(), 1);
     const MovieEntry &entry = list.entry(0);
@@ -77,33 +77,19 @@ TEST_F(IntakeTest, DuplicatesAndShortFilesAreRefused) {
               QStringList{QStringLiteral("File movie.avi It is on the list already")});
 }
 
-// A desktop whose message box lets other events run, as a real modal dialog does.
-class ReentrantDesktop final : public Desktop {
-public:
-    std::function<void()> whileMessageIsOpen;
-    void showMessage(const QString &) override { whileMessageIsOpen(); }
-    bool askYesNo(const QString &) override { return false; }
-    void showBalloon(const QString &, const QString &, BalloonIcon, int) override {}
-    void setTrayHint(const QString &) override {}
-    bool openUrl(const QString &) override { return false; }
-    bool openFile(const QString &) override { return false; }
-    bool startProgram(const QString &, const QStringList &) override { return false; }
-    void setBusyCursor(bool) override {}
-};
-
 TEST_F(IntakeTest, NothingIsAddedWhileTheDuplicateMessageIsOpen) {
-    ReentrantDesktop modal;
+    RecordingDesktop modal;
     Intake guarded(list, modal, messages, [](Intake::AddedBy) {});
     const QString first = movie(QStringLiteral("first.avi"));
     const QString second = movie(QStringLiteral("second.avi"));
     ASSERT_EQ(guarded.addFile(first, false), 0);
 
     int addedMeanwhile = 0;
-    modal.whileMessageIsOpen = [&] {
+    modal.whileMessageIsOpen([&] {
         addedMeanwhile = guarded.addFile(second, false);
         guarded.queueHandOff(second);
         guarded.onNewFilesTimer();
-    };
+    });
     EXPECT_EQ(guarded.addFile(first, false), -1);
     EXPECT_EQ(addedMeanwhile, -1);
     EXPECT_EQ(guarded.handOffQueue(), QStringList{second});
@@ -234,12 +220,12 @@ TEST_F(IntakeTest, TorrentHandOffAddsThePreparedMovie) {
     const QString torrent = folder.writeFile(QStringLiteral("movie.at.torrent"), "d8:announce");
     folder.writeFile(QStringLiteral("at2.tmp"),
                      "h: 0123456789ABCDEF|m: d174d873f17afd3d4d3b26281d5778f6\r\n"
-                     "s: 734003200\r\n\r\np: C:\\Torrents\\Heat (1995).avi\r\n");
+                     "s: 734003200\r\n\r\np: C:\\Torrents\\Tarn (2031).avi\r\n");
     intake.addPath(torrent);
 
     ASSERT_EQ(list.rowCount(), 1);
     const MovieEntry &entry = list.entry(0);
-    EXPECT_EQ(entry.fileName, QStringLiteral("Heat (1995).avi"));
+    EXPECT_EQ(entry.fileName, QStringLiteral("Tarn (2031).avi"));
     EXPECT_EQ(entry.hash, QStringLiteral("0123456789ABCDEF"));
     EXPECT_EQ(entry.md5, QStringLiteral("d174d873f17afd3d4d3b26281d5778f6"));
     EXPECT_EQ(entry.size, 734003200);

@@ -1,5 +1,5 @@
 #include "catalogue/MediaInfoLibrary.h"
-#include "platform/RecordingDesktop.h"
+#include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 
 #include <QProcess>

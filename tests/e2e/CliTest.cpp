@@ -39,8 +39,8 @@ protected:
 };
 
 TEST_F(CliTest, AddPlacesTheSubtitleOfAKnownMovie) {
-    const QString path = movieFile(QStringLiteral("Heat.mkv"));
-    knowMovie(path, QStringLiteral("0113277"), {{QStringLiteral("Heat.srt"), subtitleText}});
+    const QString path = movieFile(QStringLiteral("Tarn.mkv"));
+    knowMovie(path, QStringLiteral("0529316"), {{QStringLiteral("Tarn.srt"), subtitleText}});
     service.start();
 
     const Outcome added =
@@ -48,7 +48,7 @@ TEST_F(CliTest, AddPlacesTheSubtitleOfAKnownMovie) {
     EXPECT_EQ(added.status, 0) << added.err.toStdString();
     EXPECT_EQ(added.out, QStringLiteral("Downloaded\t") + path + QLatin1Char('\t') +
                              folder.path(QString()) + QLatin1Char('\n'));
-    EXPECT_EQ(folder.readFile(QStringLiteral("Heat.srt")), subtitleText);
+    EXPECT_EQ(folder.readFile(QStringLiteral("Tarn.srt")), subtitleText);
 
     // The catalogue was saved where the program keeps it, and lists the movie.
     EXPECT_TRUE(QFile::exists(folder.path(QStringLiteral("data/Tessmark/movies.dat"))));
@@ -56,7 +56,7 @@ TEST_F(CliTest, AddPlacesTheSubtitleOfAKnownMovie) {
     EXPECT_EQ(listed.status, 0);
     EXPECT_TRUE(listed.out.startsWith(QStringLiteral("Downloaded\t10 MB\t")))
         << listed.out.toStdString();
-    EXPECT_TRUE(listed.out.contains(QStringLiteral("Movie 0113277")));
+    EXPECT_TRUE(listed.out.contains(QStringLiteral("Movie 0529316")));
 
     // Adding it again changes nothing and says so.
     const Outcome again =

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "catalogue/MovieIdentification.h"
-#include "platform/RecordingDesktop.h"
 #include "retrieval/Downloader.h"
 #include "settings/SubtitleLanguages.h"
 #include "support/LocalService.h"
+#include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 
 #include <QJsonArray>
@@ -36,7 +36,7 @@ protected:
             QStringLiteral(R"({"hash": "%1", "size": %2})").arg(hash, identity.sizeText).toUtf8());
         service.writeLibraryFile(
             folderName + QStringLiteral("details.json"),
-            QStringLiteral(R"({"imdb": "%1", "title": "Movie %1", "year": "1999",
+            QStringLiteral(R"({"imdb": "%1", "title": "Movie %1", "year": "2027",
                                     "rating": "7.5", "votes": "1234", "genres": ["Drama"],
                                     "uploader": "someone"})")
                 .arg(imdb)
@@ -75,11 +75,7 @@ protected:
     }
 
     QList<RecordingDesktop::Call> balloons() const {
-        QList<RecordingDesktop::Call> found;
-        for (const auto &call : desktop.calls())
-            if (call.kind == QLatin1String("balloon"))
-                found.append(call);
-        return found;
+        return desktop.callsOf(QStringLiteral("balloon"));
     }
 
     const QByteArray subtitleText = "1\r\n00:00:01,000 --> 00:00:03,000\r\nDzień dobry\r\n";

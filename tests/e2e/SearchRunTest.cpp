@@ -10,10 +10,10 @@ namespace {
 using SearchRunTest = RoadFixture;
 
 TEST_F(SearchRunTest, TriesPackagesInOrderUntilOneHoldsASubtitle) {
-    const QString path = movieFile(QStringLiteral("Heat.mkv"));
-    knowMovie(path, QStringLiteral("0113277"),
+    const QString path = movieFile(QStringLiteral("Tarn.mkv"));
+    knowMovie(path, QStringLiteral("0529316"),
               {{QStringLiteral("a-first.nfo"), "no subtitle in this package"},
-               {QStringLiteral("b-Heat.srt"), subtitleText}});
+               {QStringLiteral("b-Tarn.srt"), subtitleText}});
     startRoad();
     ASSERT_EQ(add(path), 0);
 
@@ -22,13 +22,13 @@ TEST_F(SearchRunTest, TriesPackagesInOrderUntilOneHoldsASubtitle) {
     const MovieEntry &movie = road->list.entry(0);
     EXPECT_EQ(movie.state, MovieState::Downloaded);
     EXPECT_EQ(road->list.stateText(0), QStringLiteral("2"));
-    EXPECT_EQ(folder.readFile(QStringLiteral("b-Heat.srt")), subtitleText);
+    EXPECT_EQ(folder.readFile(QStringLiteral("b-Tarn.srt")), subtitleText);
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("a-first.nfo"))));
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("tmp/tm.zip"))));
     EXPECT_EQ(downloads(), 2);
     EXPECT_EQ(road->list.popupQueue().toString(), QStringLiteral("0,"));
-    EXPECT_EQ(movie.imdb, QStringLiteral("0113277"));
-    EXPECT_EQ(movie.title, QStringLiteral("Movie 0113277"));
+    EXPECT_EQ(movie.imdb, QStringLiteral("0529316"));
+    EXPECT_EQ(movie.title, QStringLiteral("Movie 0529316"));
     EXPECT_EQ(movie.genres, QStringLiteral("Drama"));
     EXPECT_EQ(movie.user, QStringLiteral("someone"));
     EXPECT_NE(movie.lastCheck, neverDateTime());
@@ -160,8 +160,8 @@ TEST_F(SearchRunTest, AResultWithoutUploaderTakesTheNextOnesAndAFailedDownloadEn
 class HostilePackage : public RoadFixture, public testing::WithParamInterface<const char *> {};
 
 TEST_P(HostilePackage, IsRefusedAndTheNextResultTried) {
-    const QString path = movieFile(QStringLiteral("Ronin.mkv"));
-    knowMovie(path, QStringLiteral("0122690"),
+    const QString path = movieFile(QStringLiteral("Quill.mkv"));
+    knowMovie(path, QStringLiteral("0603412"),
               {{QStringLiteral("a-First.srt"), subtitleText},
                {QStringLiteral("b-Second.srt"), subtitleText}});
     startRoad();
@@ -173,7 +173,7 @@ TEST_P(HostilePackage, IsRefusedAndTheNextResultTried) {
     EXPECT_EQ(runFromButton(), RunOutcome::Placed);
     EXPECT_EQ(downloads(), 2);
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files | QDir::Hidden),
-              QStringList({QStringLiteral("b-Second.srt"), QStringLiteral("Ronin.mkv")}));
+              QStringList({QStringLiteral("b-Second.srt"), QStringLiteral("Quill.mkv")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,16 +12,16 @@ class TemporaryFolderTest : public RoadFixture {
 protected:
     // A movie the library knows under imdb, with one Polish subtitle for it.
     QString knownMovie(const QString &imdb) {
-        const QString path = movieFile(QStringLiteral("Heat.mkv"));
+        const QString path = movieFile(QStringLiteral("Tarn.mkv"));
         IntakeValues identity;
         const QString hash = computeMovieHash(path, false, identity);
         service.writeLibraryFile(
-            QStringLiteral("movies/heat/movie.json"),
+            QStringLiteral("movies/tarn/movie.json"),
             QStringLiteral(R"({"hash": "%1", "size": %2})").arg(hash, identity.sizeText).toUtf8());
         service.writeLibraryFile(
-            QStringLiteral("movies/heat/details.json"),
-            QStringLiteral(R"({"imdb": "%1", "title": "Heat"})").arg(imdb).toUtf8());
-        service.writeLibraryFile(QStringLiteral("movies/heat/subtitles/pol/Heat.srt"),
+            QStringLiteral("movies/tarn/details.json"),
+            QStringLiteral(R"({"imdb": "%1", "title": "Tarn"})").arg(imdb).toUtf8());
+        service.writeLibraryFile(QStringLiteral("movies/tarn/subtitles/pol/Tarn.srt"),
                                  subtitleText);
         return path;
     }
@@ -63,7 +63,7 @@ class PlantedPackage : public TemporaryFolderTest, public testing::WithParamInte
 
 TEST_P(PlantedPackage, NeitherStopsTheDownloadNorIsWrittenThrough) {
     const QString victim = folder.writeFile(QStringLiteral("victim"), VictimBytes);
-    const QString path = knownMovie(QStringLiteral("0245612"));
+    const QString path = knownMovie(QStringLiteral("0385906"));
     startRoad();
     const QString planted = folder.path(QStringLiteral("tmp/tm.zip"));
     switch (GetParam()) {
@@ -83,7 +83,7 @@ TEST_P(PlantedPackage, NeitherStopsTheDownloadNorIsWrittenThrough) {
     add(path);
 
     EXPECT_EQ(runFromButton(), RunOutcome::Placed);
-    EXPECT_EQ(folder.readFile(QStringLiteral("Heat.srt")), subtitleText);
+    EXPECT_EQ(folder.readFile(QStringLiteral("Tarn.srt")), subtitleText);
     EXPECT_EQ(folder.readFile(QStringLiteral("victim")), VictimBytes);
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("nothing"))));
     // The planted thing is left as it was, and the package is gone.
@@ -111,7 +111,7 @@ void collectWarning(QtMsgType type, const QMessageLogContext &, const QString &t
 }
 
 TEST_F(TemporaryFolderTest, WithoutAPrivateFolderNothingIsDownloaded) {
-    const QString path = knownMovie(QStringLiteral("0245612"));
+    const QString path = knownMovie(QStringLiteral("0385906"));
     startRoad();
     // What Folders::tempFolder() answers when no private folder can be made.
     road = std::make_unique<Downloader>(
@@ -132,7 +132,7 @@ TEST_F(TemporaryFolderTest, WithoutAPrivateFolderNothingIsDownloaded) {
 
     EXPECT_EQ(road->list.entry(0).state, MovieState::New);
     EXPECT_EQ(downloads(), 0);
-    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("Heat.srt"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("Tarn.srt"))));
     EXPECT_EQ(temporaryFiles(), QStringList());
     EXPECT_EQ(warnings, QStringList{QStringLiteral(
                             "no temporary folder for packages; nothing is downloaded")});

@@ -1,6 +1,6 @@
 #include "retrieval/Downloader.h"
 #include "catalogue/CatalogueFile.h"
-#include "platform/RecordingDesktop.h"
+#include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -10,8 +10,8 @@ namespace {
 class LookupsTest : public SessionFixture {
 protected:
     void SetUp() override {
-        addMovie("heat", "0123456789ABCDEF",
-                 R"({"imdb": "0113277", "title": "Heat \"1995\"", "year": "1995", "rating": "8.3",
+        addMovie("tarn", "0123456789ABCDEF",
+                 R"({"imdb": "0529316", "title": "Tarn \"2031\"", "year": "2031", "rating": "6.9",
                      "votes": "700000", "genres": ["  Crime\t", "Drama"]})");
         addMovie("plain", "00000000000000AA",
                  R"({"imdb": "0000001", "title": "No Cover", "year": "2001", "rating": "5.0",
@@ -36,7 +36,7 @@ TEST_F(LookupsTest, MovieHashGivesTheImdbNumberOrEmptiesIt) {
     MovieEntry entry;
     entry.hash = QStringLiteral("0123456789ABCDEF");
     ASSERT_TRUE(lookups->checkMovieHash(entry));
-    EXPECT_EQ(entry.imdb, QStringLiteral("0113277"));
+    EXPECT_EQ(entry.imdb, QStringLiteral("0529316"));
 
     entry.hash = QStringLiteral("FFFFFFFFFFFFFFFF");
     ASSERT_TRUE(lookups->checkMovieHash(entry));
@@ -50,11 +50,11 @@ TEST_F(LookupsTest, MovieHashGivesTheImdbNumberOrEmptiesIt) {
 
 TEST_F(LookupsTest, DetailsFillTheEntry) {
     MovieEntry entry;
-    entry.imdb = QStringLiteral("0113277");
+    entry.imdb = QStringLiteral("0529316");
     ASSERT_TRUE(lookups->getImdbMovieDetails(entry));
-    EXPECT_EQ(entry.title, QStringLiteral("Heat \"1995\""));
-    EXPECT_EQ(entry.year, QStringLiteral("1995"));
-    EXPECT_EQ(entry.imdbRating, QStringLiteral("8.3"));
+    EXPECT_EQ(entry.title, QStringLiteral("Tarn \"2031\""));
+    EXPECT_EQ(entry.year, QStringLiteral("2031"));
+    EXPECT_EQ(entry.imdbRating, QStringLiteral("6.9"));
     EXPECT_EQ(entry.imdbVotes, QStringLiteral("700000"));
     EXPECT_EQ(entry.genres, QStringLiteral("Crime")); // the first genre, trimmed
     EXPECT_TRUE(entry.cover.startsWith(QStringLiteral("http://"))) << entry.cover.toStdString();
@@ -81,10 +81,10 @@ TEST_F(LookupsTest, DialogModeTouchesNoEntry) {
         }
         void showCover(const QString &address) override { shown << address; }
     } view;
-    ASSERT_TRUE(lookups->getImdbMovieDetails(QStringLiteral("0113277"), view));
+    ASSERT_TRUE(lookups->getImdbMovieDetails(QStringLiteral("0529316"), view));
     ASSERT_EQ(view.shown.size(), 3);
-    EXPECT_EQ(view.shown[0], QStringLiteral("Heat \"1995\""));
-    EXPECT_EQ(view.shown[1], QStringLiteral("1995"));
+    EXPECT_EQ(view.shown[0], QStringLiteral("Tarn \"2031\""));
+    EXPECT_EQ(view.shown[1], QStringLiteral("2031"));
 
     view.shown.clear();
     ASSERT_TRUE(lookups->getImdbMovieDetails(QStringLiteral("0000001"), view));

@@ -22,7 +22,7 @@ const QString Token = QStringLiteral("4fa0c9d1e2");
 UploadPart firstPart() {
     return {QStringLiteral("0123456789ABCDEF0123456789ABCDEF"),
             QStringLiteral("film-cd1.srt"),
-            QStringLiteral("8E245D9679D31E12"),
+            QStringLiteral("5C3A91E07B2F4D68"),
             QStringLiteral("734058496"),
             QStringLiteral("film-cd1.avi"),
             QStringLiteral("eNoLycgsVgCi\r\nxLzkxBwA")};
@@ -39,7 +39,7 @@ UploadPart secondPart() {
 
 UploadInfo uploadInfo() {
     UploadInfo info;
-    info.idmovieimdb = QStringLiteral("0133093");
+    info.idmovieimdb = QStringLiteral("0471825");
     info.sublanguageid = QStringLiteral("pol");
     return info;
 }
@@ -84,23 +84,23 @@ std::vector<RequestCase> requestCases() {
                         "<param><value><string></string></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("LogOut"), 1},
-        {"CheckMovieHash", checkMovieHash(Token, QStringLiteral("8E245D9679D31E12")),
+        {"CheckMovieHash", checkMovieHash(Token, QStringLiteral("5C3A91E07B2F4D68")),
          QStringLiteral("<?xml version=\"1.0\"?><methodCall>"
                         "<methodName>CheckMovieHash</methodName><params>"
                         "<param><value><string>4fa0c9d1e2</string></value></param>"
                         "<param><value><array><data>"
-                        "<value><string>8E245D9679D31E12</string></value>"
+                        "<value><string>5C3A91E07B2F4D68</string></value>"
                         "</data></array></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("CheckMovieHash"), 2},
-        {"GetIMDBMovieDetails", getImdbMovieDetails(Token, QStringLiteral("0133093")),
+        {"GetIMDBMovieDetails", getImdbMovieDetails(Token, QStringLiteral("0471825")),
          QStringLiteral("<methodCall><methodName>GetIMDBMovieDetails</methodName><params>"
                         "<param><value><string>4fa0c9d1e2</string></value></param>"
-                        "<param><value><string>0133093</string></value></param>"
+                        "<param><value><string>0471825</string></value></param>"
                         "</params></methodCall>"),
          QStringLiteral("GetIMDBMovieDetails"), 2},
         {"SearchSubtitles",
-         searchSubtitles(Token, QStringLiteral("pol"), QStringLiteral("8E245D9679D31E12"),
+         searchSubtitles(Token, QStringLiteral("pol"), QStringLiteral("5C3A91E07B2F4D68"),
                          QStringLiteral("734058496")),
          QStringLiteral("<?xml version=\"1.0\"?><methodCall>"
                         "<methodName>SearchSubtitles</methodName><params>"
@@ -108,7 +108,7 @@ std::vector<RequestCase> requestCases() {
                         "<param><value><array><data><value><struct>"
                         "<member><name>sublanguageid</name><value><string>pol</string></value>"
                         "</member>"
-                        "<member><name>moviehash</name><value><string>8E245D9679D31E12</string>"
+                        "<member><name>moviehash</name><value><string>5C3A91E07B2F4D68</string>"
                         "</value></member>"
                         "<member><name>moviebytesize</name><value><string>734058496</string>"
                         "</value></member>"
@@ -147,7 +147,7 @@ std::vector<RequestCase> requestCases() {
              "<value><string>0123456789ABCDEF0123456789ABCDEF</string></value></member>"
              "<member><name>subfilename</name><value><string>film-cd1.srt</string></value>"
              "</member>"
-             "<member><name>moviehash</name><value><string>8E245D9679D31E12</string></value>"
+             "<member><name>moviehash</name><value><string>5C3A91E07B2F4D68</string></value>"
              "</member>"
              "<member><name>moviebytesize</name><value><string>734058496</string></value>"
              "</member>"
@@ -175,7 +175,7 @@ std::vector<RequestCase> requestCases() {
              "<value><string>0123456789ABCDEF0123456789ABCDEF</string></value></member>"
              "<member><name>subfilename</name><value><string>film-cd1.srt</string></value>"
              "</member>"
-             "<member><name>moviehash</name><value><string>8E245D9679D31E12</string></value>"
+             "<member><name>moviehash</name><value><string>5C3A91E07B2F4D68</string></value>"
              "</member>"
              "<member><name>moviebytesize</name><value><string>734058496</string></value>"
              "</member>"
@@ -185,7 +185,7 @@ std::vector<RequestCase> requestCases() {
              "<value><string>eNoLycgsVgCi\r\nxLzkxBwA</string></value></member>"
              "</struct></value></member>"
              "<member><name>baseinfo</name><value><struct>"
-             "<member><name>idmovieimdb</name><value><string>0133093</string></value></member>"
+             "<member><name>idmovieimdb</name><value><string>0471825</string></value></member>"
              "<member><name>sublanguageid</name><value><string>pol</string></value></member>"
              "<member><name>subauthorcomment</name>"
              "<value><string>.:: Uploading by Tessmark ::.</string></value></member>"
@@ -203,7 +203,7 @@ std::vector<RequestCase> requestCases() {
              "<value><string>0123456789ABCDEF0123456789ABCDEF</string></value></member>"
              "<member><name>subfilename</name><value><string>film-cd1.srt</string></value>"
              "</member>"
-             "<member><name>moviehash</name><value><string>8E245D9679D31E12</string></value>"
+             "<member><name>moviehash</name><value><string>5C3A91E07B2F4D68</string></value>"
              "</member>"
              "<member><name>moviebytesize</name><value><string>734058496</string></value>"
              "</member>"
@@ -227,7 +227,7 @@ std::vector<RequestCase> requestCases() {
              "<value><string>eNoLz8lNVUjMSQUA</string></value></member>"
              "</struct></value></member>"
              "<member><name>baseinfo</name><value><struct>"
-             "<member><name>idmovieimdb</name><value><string>0133093</string></value></member>"
+             "<member><name>idmovieimdb</name><value><string>0471825</string></value></member>"
              "<member><name>sublanguageid</name><value><string>pol</string></value></member>"
              "<member><name>subauthorcomment</name>"
              "<value><string>.:: Uploading by Tessmark ::.</string></value></member>"

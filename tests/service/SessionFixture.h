@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/RecordingDesktop.h"
 #include "service/CurlMulti.h"
 #include "service/HttpClient.h"
 #include "service/Session.h"
 #include "settings/MessageTable.h"
 #include "support/LocalService.h"
+#include "support/RecordingDesktop.h"
 #include "update/UpdateProbe.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "update/UpdateProbe.h"
-#include "platform/RecordingDesktop.h"
 #include "service/CurlMulti.h"
 #include "service/HttpClient.h"
 #include "support/LocalService.h"
+#include "support/RecordingDesktop.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -28,8 +28,8 @@ TEST(appendXmlValue, FormsAndEscaping) {
          QStringLiteral("<param><value><string>abc</string></value></param>")},
         {"struct member", QStringLiteral("score"), QStringLiteral("7"), false,
          QStringLiteral("<member><name>score</name><value><string>7</string></value></member>")},
-        {"array element", QString(), QStringLiteral("8E245D9679D31E12"), false,
-         QStringLiteral("<value><string>8E245D9679D31E12</string></value>")},
+        {"array element", QString(), QStringLiteral("5C3A91E07B2F4D68"), false,
+         QStringLiteral("<value><string>5C3A91E07B2F4D68</string></value>")},
         {"empty value", QString(), QString(), false,
          QStringLiteral("<value><string></string></value>")},
         {"empty parameter", QString(), QString(), true,
@@ -173,7 +173,7 @@ QString searchAnswer(const std::vector<Result> &results) {
                   member(QStringLiteral("IDSubtitleFile"), QStringLiteral("9") + number);
         if (!r.idSubtitle.isEmpty())
             answer += member(QStringLiteral("IDSubtitle"), r.idSubtitle);
-        answer += member(QStringLiteral("IDMovieImdb"), QStringLiteral("013309") + number);
+        answer += member(QStringLiteral("IDMovieImdb"), QStringLiteral("047182") + number);
         if (!r.year.isEmpty())
             answer += member(QStringLiteral("MovieYear"), r.year);
         if (!r.user.isEmpty())
@@ -216,11 +216,11 @@ TEST(SearchResultWalker, ReadsEachResultFromItsCut) {
                       {QStringLiteral("502"), QStringLiteral("2000"), QString()},
                       {QStringLiteral("503"), QStringLiteral("2001"), QStringLiteral("cid")}});
     const std::vector<SearchResult> expected{
-        {QStringLiteral("http://dl/1.zip"), QStringLiteral("0133091"), QStringLiteral("501"),
+        {QStringLiteral("http://dl/1.zip"), QStringLiteral("0471821"), QStringLiteral("501"),
          QStringLiteral("1999"), QStringLiteral("ann")},
-        {QStringLiteral("http://dl/2.zip"), QStringLiteral("0133092"), QStringLiteral("502"),
+        {QStringLiteral("http://dl/2.zip"), QStringLiteral("0471822"), QStringLiteral("502"),
          QStringLiteral("2000"), QStringLiteral("cid")},
-        {QStringLiteral("http://dl/3.zip"), QStringLiteral("0133093"), QStringLiteral("503"),
+        {QStringLiteral("http://dl/3.zip"), QStringLiteral("0471823"), QStringLiteral("503"),
          QStringLiteral("2001"), QStringLiteral("cid")},
     };
     EXPECT_EQ(walk(answer), expected);

@@ -4,12 +4,28 @@
 #include <QFile>
 #include <chrono>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The fixtures serve both test frameworks; a fixture that cannot be made leaves nothing to test.
+void require(bool done, const char *what, const QString &path) {
+    if (!done)
+        qFatal("cannot %s %s", what, qPrintable(path));
+}
+
+} // namespace
+
+QString makeSparseFile(const QString &path, qint64 size) {
+    QFile file(path);
+    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size), "size",
+            path);
+    return path;
+}
+
 TestFolder::TestFolder() {
-    EXPECT_TRUE(directory.isValid());
+    require(directory.isValid(), "make", directory.path());
 }
 
 QString TestFolder::path(const QString &name) const {
@@ -17,35 +33,33 @@ QString TestFolder::path(const QString &name) const {
 }
 
 QString TestFolder::sparseFile(const QString &name, qint64 size) const {
-    QFile file(path(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    EXPECT_TRUE(file.resize(size));
-    return file.fileName();
+    return makeSparseFile(path(name), size);
 }
 
 QString TestFolder::writeAt(const QString &name, qint64 offset, const QByteArray &bytes) const {
     QFile file(path(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-    EXPECT_TRUE(file.seek(offset));
-    EXPECT_EQ(file.write(bytes), bytes.size());
+    require(file.open(QIODevice::ReadWrite) && file.seek(offset) &&
+                file.write(bytes) == bytes.size(),
+            "write", file.fileName());
     return file.fileName();
 }
 
 QString TestFolder::writeFile(const QString &name, const QByteArray &bytes) const {
     QFile file(path(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    EXPECT_EQ(file.write(bytes), bytes.size());
+    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                file.write(bytes) == bytes.size(),
+            "write", file.fileName());
     return file.fileName();
 }
 
 QByteArray TestFolder::readFile(const QString &name) const {
     QFile file(path(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    require(file.open(QIODevice::ReadOnly), "read", file.fileName());
     return file.readAll();
 }
 
 QString TestFolder::makeFolder(const QString &name) const {
-    EXPECT_TRUE(QDir().mkpath(path(name)));
+    require(QDir().mkpath(path(name)), "make", path(name));
     return path(name);
 }
 
@@ -63,7 +77,7 @@ QByteArray patternBytes(qint64 length, quint32 seed) {
 
 NamedPipe::NamedPipe(const TestFolder &folder, const QString &name)
     : pipePath(folder.path(name)) {
-    EXPECT_EQ(::mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+    require(::mkfifo(QFile::encodeName(pipePath).constData(), 0600) == 0, "make", pipePath);
     rescuer = std::thread([this] { rescueStuckReaders(); });
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "support/QtPrinters.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -9,6 +7,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+// Makes path a file of exactly size bytes, zero-filled and sparse, so that large sizes cost
+// nothing; returns path.
+QString makeSparseFile(const QString &path, qint64 size);
 
 // A fresh folder per test, removed with the fixture.
 class TestFolder {

@@ -2,7 +2,7 @@
 // the desktop, and events go on being delivered.
 
 #include "app/Application.h"
-#include "platform/RecordingDesktop.h"
+#include "support/RecordingDesktop.h"
 
 #include <QEvent>
 #include <QTest>

@@ -4,10 +4,11 @@
 
 #include "ui/MainWindow.h"
 #include "catalogue/CatalogueModel.h"
-#include "platform/RecordingDesktop.h"
 #include "platform/Waiting.h"
 #include "retrieval/Downloader.h"
 #include "settings/Settings.h"
+#include "support/RecordingDesktop.h"
+#include "support/TestFiles.h"
 #include "ui/Artwork.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/MovieListView.h"
@@ -34,44 +35,6 @@
 
 namespace {
 
-// Records like RecordingDesktop, and lets a test act at the moment a message box would open,
-// which is in the middle of whatever showed it.
-class ProbeDesktop final : public Desktop {
-public:
-    void showMessage(const QString &text) override {
-        record.showMessage(text);
-        if (onMessage)
-            onMessage();
-    }
-    bool askYesNo(const QString &question) override { return record.askYesNo(question); }
-    void showBalloon(const QString &title, const QString &text, BalloonIcon icon,
-                     int timeoutMs) override {
-        record.showBalloon(title, text, icon, timeoutMs);
-    }
-    void setTrayHint(const QString &hint) override { record.setTrayHint(hint); }
-    bool openUrl(const QString &address) override { return record.openUrl(address); }
-    bool openFile(const QString &path) override { return record.openFile(path); }
-    bool startProgram(const QString &program, const QStringList &arguments) override {
-        return record.startProgram(program, arguments);
-    }
-    void setBusyCursor(bool busy) override { record.setBusyCursor(busy); }
-
-    QList<RecordingDesktop::Call> callsOf(const QString &kind) const {
-        QList<RecordingDesktop::Call> found;
-        for (const auto &call : record.calls())
-            if (call.kind == kind)
-                found.append(call);
-        return found;
-    }
-    QString lastHint() const {
-        const auto hints = callsOf(QStringLiteral("hint"));
-        return hints.isEmpty() ? QString() : hints.last().texts.value(0);
-    }
-
-    RecordingDesktop record;
-    std::function<void()> onMessage;
-};
-
 struct Movie {
     MovieState state = MovieState::New;
     QString imdb;
@@ -82,7 +45,7 @@ struct Movie {
 // A window over a catalogue in a fresh folder; the service address leads nowhere.
 struct Stage {
     QTemporaryDir folder;
-    ProbeDesktop desktop;
+    RecordingDesktop desktop;
     Downloader road{desktop, Downloader::Places{folder.path() + QStringLiteral("/movies.dat"),
                                                 folder.path() + QLatin1Char('/'),
                                                 QStringLiteral("127.0.0.1:9/xml-rpc")}};
@@ -128,13 +91,6 @@ struct Stage {
     // Shown to the person: visible and not minimised.
     bool onScreen() const { return window.isVisible() && !window.isMinimized(); }
 };
-
-QString sparseFile(const QString &path, qint64 size) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
-        qFatal("cannot make %s", qPrintable(path));
-    return path;
-}
 
 QByteArray pngBytes() {
     QImage image(20, 30, QImage::Format_RGB32);
@@ -286,7 +242,7 @@ void MainWindowTest::enablingRules_data() {
         << QList<Movie>{movie(MovieState::Missing)} << -1
         << QStringList{QStringLiteral("btnCheckAll")};
     QTest::newRow("selected missing movie with Imdb")
-        << QList<Movie>{movie(MovieState::Missing, "133093")} << 0
+        << QList<Movie>{movie(MovieState::Missing, "471825")} << 0
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnIMDB")};
     QTest::newRow("selected movie without Imdb")
         << QList<Movie>{movie(MovieState::New)} << 0
@@ -296,7 +252,7 @@ void MainWindowTest::enablingRules_data() {
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnPlay"),
                        QStringLiteral("btnIMDB")};
     QTest::newRow("selected downloaded movie")
-        << QList<Movie>{movie(MovieState::New), movie(MovieState::Downloaded, "133093")} << 1
+        << QList<Movie>{movie(MovieState::New), movie(MovieState::Downloaded, "471825")} << 1
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnRemoveDownloaded"),
                        QStringLiteral("btnPlay"), QStringLiteral("btnIMDB")};
 }
@@ -335,13 +291,13 @@ void MainWindowTest::detailPanel() {
     const QString title = QStringLiteral("A Title Of Exactly Fifty Characters, Give Or Take!");
     QCOMPARE(title.size(), 50);
     const int row =
-        stage.add({MovieState::Downloaded, QStringLiteral("133093"), false, QString()}, title);
+        stage.add({MovieState::Downloaded, QStringLiteral("471825"), false, QString()}, title);
     MovieEntry &entry = stage.road.list.entry(row);
-    entry.year = QStringLiteral("1999");
-    entry.length = QStringLiteral("02:16:00");
+    entry.year = QStringLiteral("2027");
+    entry.length = QStringLiteral("01:58:00");
     entry.resolution = QStringLiteral("1920x1080");
-    entry.genres = QStringLiteral("Action, Sci-Fi");
-    entry.imdbRating = QStringLiteral("8.7");
+    entry.genres = QStringLiteral("Drama, Mystery");
+    entry.imdbRating = QStringLiteral("7.4");
     entry.imdbVotes = QStringLiteral("1,234,567");
     entry.user = QStringLiteral(" uploader ");
 
@@ -349,9 +305,9 @@ void MainWindowTest::detailPanel() {
     const QString shown = title.left(35);
     QCOMPARE(stage.text("lTitle")->text(), shown);
     QCOMPARE(stage.text("lTitle")->toolTip(), shown);
-    const QStringList values = {QStringLiteral("1999"),      QStringLiteral("02:16:00"),
-                                QStringLiteral("1920x1080"), QStringLiteral("Action, Sci-Fi"),
-                                QStringLiteral("8.7"),       QStringLiteral("1,234,567"),
+    const QStringList values = {QStringLiteral("2027"),      QStringLiteral("01:58:00"),
+                                QStringLiteral("1920x1080"), QStringLiteral("Drama, Mystery"),
+                                QStringLiteral("7.4"),       QStringLiteral("1,234,567"),
                                 QStringLiteral(" uploader ")};
     for (size_t i = 0; i < std::size(DetailValues); ++i)
         QCOMPARE(stage.text(DetailValues[i])->text(), values[static_cast<qsizetype>(i)]);
@@ -495,7 +451,7 @@ void MainWindowTest::drops() {
     QStringList files;
     for (const char *name : {"first.avi", "second.mkv", "third.mp4"})
         files.append(
-            sparseFile(stage.folder.path() + QLatin1Char('/') + QLatin1String(name), 10485760));
+            makeSparseFile(stage.folder.path() + QLatin1Char('/') + QLatin1String(name), 10485760));
     const auto drop = [&] {
         QMimeData data;
         QList<QUrl> urls;
@@ -565,10 +521,10 @@ void MainWindowTest::removalDuringRunWaits() {
 
     // Without a subtitle language the run tells the person so, in the middle of the run.
     int rowsDuringRun = -1;
-    stage.desktop.onMessage = [&] {
+    stage.desktop.whileMessageIsOpen([&] {
         removeSelected->click();
         rowsDuringRun = stage.road.list.rowCount();
-    };
+    });
     stage.find("btnCheckAll")->click();
     QCOMPARE(rowsDuringRun, 2);
     QCOMPARE(stage.road.list.rowCount(), 1);
@@ -584,13 +540,13 @@ void MainWindowTest::searchButtonDuringRun() {
     QVERIFY(search->isEnabled());
 
     bool enabledDuringRun = true;
-    stage.desktop.onMessage = [&] {
+    stage.desktop.whileMessageIsOpen([&] {
         enabledDuringRun = search->isEnabled();
         // A refresh during the run leaves it disabled.
         stage.window.refreshPanels();
         enabledDuringRun = enabledDuringRun || search->isEnabled();
         stage.road.list.entry(row).title = QStringLiteral("After");
-    };
+    });
     search->click();
     QVERIFY(!enabledDuringRun);
     // After the run the button comes back and the panel shows the selected movie anew.
@@ -603,8 +559,8 @@ void MainWindowTest::playAndImdb_data() {
     QTest::addColumn<QString>("imdb");
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<bool>("plays");
-    QTest::newRow("title page") << MovieState::Downloaded << QStringLiteral("0133093")
-                                << QStringList{QStringLiteral("http://imdb.test/title/tt0133093")}
+    QTest::newRow("title page") << MovieState::Downloaded << QStringLiteral("0471825")
+                                << QStringList{QStringLiteral("http://imdb.test/title/tt0471825")}
                                 << true;
     QTest::newRow("Imdb 0 opens nothing")
         << MovieState::New << QStringLiteral("0") << QStringList{} << true;
@@ -672,9 +628,9 @@ void MainWindowTest::cover() {
     CoverServer server(status, servesPicture ? picture : QByteArray("not a picture"));
     Stage stage;
     stage.add({});
-    const int row = stage.add({MovieState::Downloaded, QStringLiteral("133093"), false,
+    const int row = stage.add({MovieState::Downloaded, QStringLiteral("471825"), false,
                                hasAddress ? server.address() : QString()});
-    const QString cacheFile = stage.folder.path() + QStringLiteral("/133093.jpg");
+    const QString cacheFile = stage.folder.path() + QStringLiteral("/471825.jpg");
     if (cachedBefore) {
         QFile file(cacheFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -709,9 +665,9 @@ void MainWindowTest::coverNames_data() {
     QTest::newRow("no number names no file, not even \".jpg\"")
         << QString() << false << 2 << QStringList();
     QTest::newRow("other characters name no file")
-        << QStringLiteral("0113277.png") << false << 2 << QStringList();
+        << QStringLiteral("0529316.png") << false << 2 << QStringList();
     QTest::newRow("a link under the cache name is replaced, not written through")
-        << QStringLiteral("133093") << true << 1 << QStringList{QStringLiteral("133093.jpg")};
+        << QStringLiteral("471825") << true << 1 << QStringList{QStringLiteral("471825.jpg")};
 }
 
 void MainWindowTest::coverNames() {

@@ -1,9 +1,9 @@
 #include "ui/SettingsDialog.h"
-#include "platform/RecordingDesktop.h"
 #include "retrieval/Downloader.h"
 #include "settings/PasswordScrambling.h"
 #include "settings/Settings.h"
 #include "settings/SubtitleLanguages.h"
+#include "support/RecordingDesktop.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
 

@@ -98,7 +98,7 @@ def imdb_digits(value) -> str:
 
 
 def imdb_key(value) -> str:
-    """Comparison key of an IMDb number: 'tt0133093', '0133093' and '133093' are equal."""
+    """Comparison key of an IMDb number: 'tt0471825', '0471825' and '471825' are equal."""
     return imdb_digits(value).lstrip("0")
 
 
@@ -1277,7 +1277,7 @@ library layout (--library DIR; every part is optional):
     movie.json                  {"hash": "16 hex digits", "size": bytes}, or a list
                                 of those for a movie in several parts
     any other file >= 10 MiB    a movie file: its hash and size are computed
-    details.json                {"imdb": "0133093", "title": ..., "year": ...,
+    details.json                {"imdb": "0471825", "title": ..., "year": ...,
                                  "rating": ..., "votes": ..., "genres": [...],
                                  "cover": ..., "uploader": ..., "duration": ...}
                                 cover: absent = a built-in picture, a file name in

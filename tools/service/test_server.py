@@ -27,9 +27,9 @@ sys.dont_write_bytecode = True     # keep the source tree clean
 import server  # noqa: E402
 
 MIN_SIZE = 10_485_760
-MATRIX_HASH, MATRIX_SIZE = "8E245D9679D31E12", 733_589_504
-MATRIX_ENG = b"1\r\n00:00:01,000 --> 00:00:03,000\r\nWake up, Neo & follow <the> white rabbit.\r\n"
-MATRIX_POL = "1\r\n00:00:01,000 --> 00:00:03,000\r\nObudź się, Neo. Nie jest za późno.\r\n".encode()
+KEEPER_HASH, KEEPER_SIZE = "5C3A91E07B2F4D68", 702_545_920
+KEEPER_ENG = b"1\r\n00:00:01,000 --> 00:00:03,000\r\nTrim the wick & keep <the> tide out.\r\n"
+KEEPER_POL = "1\r\n00:00:01,000 --> 00:00:03,000\r\nZapal lampę, Wren. Jeszcze nie późno.\r\n".encode()
 ZERO_SUB = b"1\r\n00:00:01,000 --> 00:00:02,000\r\nNothing at all.\r\n"
 RESULT_MEMBERS = ("ZipDownloadLink", "IDMovieImdb", "IDSubtitle<", "MovieYear", "UserNickName")
 
@@ -118,15 +118,15 @@ class ServiceTests(unittest.TestCase):
     def setUpClass(cls):
         cls.dir = Path(tempfile.mkdtemp())
         lib = cls.dir / "library"
-        matrix = lib / "movies" / "matrix"
-        (matrix / "subtitles" / "eng").mkdir(parents=True)
-        (matrix / "subtitles" / "pol").mkdir()
-        (matrix / "movie.json").write_text(json.dumps({"hash": MATRIX_HASH, "size": MATRIX_SIZE}))
-        (matrix / "details.json").write_text(json.dumps({
-            "imdb": "0133093", "title": 'The "Matrix"', "year": 1999, "rating": "8.7",
-            "votes": "1234", "genres": ["Action", "Sci-Fi"], "uploader": "neo"}))
-        (matrix / "subtitles" / "eng" / "The.Matrix.srt").write_bytes(MATRIX_ENG)
-        (matrix / "subtitles" / "pol" / "The.Matrix.PL.srt").write_bytes(MATRIX_POL)
+        keeper = lib / "movies" / "keeper"
+        (keeper / "subtitles" / "eng").mkdir(parents=True)
+        (keeper / "subtitles" / "pol").mkdir()
+        (keeper / "movie.json").write_text(json.dumps({"hash": KEEPER_HASH, "size": KEEPER_SIZE}))
+        (keeper / "details.json").write_text(json.dumps({
+            "imdb": "0471825", "title": 'The "Lantern Keeper"', "year": 2027, "rating": "7.4",
+            "votes": "1234", "genres": ["Drama", "Mystery"], "uploader": "wren"}))
+        (keeper / "subtitles" / "eng" / "The.Lantern.Keeper.srt").write_bytes(KEEPER_ENG)
+        (keeper / "subtitles" / "pol" / "The.Lantern.Keeper.PL.srt").write_bytes(KEEPER_POL)
         zero = lib / "movies" / "zero"
         (zero / "subtitles" / "eng").mkdir(parents=True)
         make_sparse(zero / "zero.avi", MIN_SIZE)
@@ -202,23 +202,23 @@ class ServiceTests(unittest.TestCase):
     def test_calls_need_an_issued_token(self):
         token = self.token()
         self.assertEqual(scan(self.call("LogOut", token), "status"), "200 OK")
-        for answer in (self.search(token, MATRIX_HASH, MATRIX_SIZE), self.call("CheckMovieHash", "nope", [])):
+        for answer in (self.search(token, KEEPER_HASH, KEEPER_SIZE), self.call("CheckMovieHash", "nope", [])):
             self.assertEqual(scan(answer, "status"), "401 Unauthorized")
             self.assertNotIn("IDSubMovieFile", answer)
 
     def test_search_results_read_the_way_the_client_walks_them(self):
         token = self.token()
-        everything = walk_results(self.search(token, MATRIX_HASH, MATRIX_SIZE))
+        everything = walk_results(self.search(token, KEEPER_HASH, KEEPER_SIZE))
         ids = [r["IDSubtitle"] for r in everything]
         self.assertEqual(len(set(ids)), 2)
         for result in everything:
             self.assertEqual((result["IDMovieImdb"], result["MovieYear"], result["UserNickName"]),
-                             ("0133093", "1999", "neo"))
+                             ("0471825", "2027", "wren"))
             self.assertEqual(result["ZipDownloadLink"], f"http://127.0.0.1:{self.port}/download/{result['IDSubtitle']}.zip")
         cases = [  # hash, size, language, expected IDSubtitles
-            (MATRIX_HASH, MATRIX_SIZE, "pol", ids[1:]), (MATRIX_HASH, MATRIX_SIZE, "eng,pol", ids),
-            (MATRIX_HASH.lower(), MATRIX_SIZE, "eng", ids[:1]), (MATRIX_HASH, MATRIX_SIZE + 1, "all", []),
-            (MATRIX_HASH, MATRIX_SIZE, "ger", []), ("0000000000A00000", MIN_SIZE, "eng", None),
+            (KEEPER_HASH, KEEPER_SIZE, "pol", ids[1:]), (KEEPER_HASH, KEEPER_SIZE, "eng,pol", ids),
+            (KEEPER_HASH.lower(), KEEPER_SIZE, "eng", ids[:1]), (KEEPER_HASH, KEEPER_SIZE + 1, "all", []),
+            (KEEPER_HASH, KEEPER_SIZE, "ger", []), ("0000000000A00000", MIN_SIZE, "eng", None),
         ]
         for movie_hash, size, lang, expected in cases:
             with self.subTest(movie_hash=movie_hash, size=size, lang=lang):
@@ -234,14 +234,14 @@ class ServiceTests(unittest.TestCase):
     def test_movie_lookups_read_by_the_client(self):
         token = self.token()
         self.assertEqual(scan(self.call("CheckMovieHash", token, ["0000000000A00000"]), "MovieImdbID"), "0000042")
-        self.assertEqual(scan(self.call("CheckMovieHash", token, ["FFFFFFFFFFFFFFFF", MATRIX_HASH]), "MovieImdbID"), "")
+        self.assertEqual(scan(self.call("CheckMovieHash", token, ["FFFFFFFFFFFFFFFF", KEEPER_HASH]), "MovieImdbID"), "")
 
-        details = self.call("GetIMDBMovieDetails", token, "0133093")
+        details = self.call("GetIMDBMovieDetails", token, "0471825")
         read = {name: scan(details, f">{name}<") for name in ("title", "year", "rating", "votes", "cover")}
-        self.assertEqual(read, {"title": "The &#34;Matrix&#34;", "year": "1999", "rating": "8.7", "votes": "1234",
-                                "cover": f"http://127.0.0.1:{self.port}/covers/0133093.jpg"})
-        self.assertEqual(scan(details, ">genres<", 2), "Action")
-        status, _, cover = self.request("GET", "/covers/0133093.jpg")
+        self.assertEqual(read, {"title": "The &#34;Lantern Keeper&#34;", "year": "2027", "rating": "7.4", "votes": "1234",
+                                "cover": f"http://127.0.0.1:{self.port}/covers/0471825.jpg"})
+        self.assertEqual(scan(details, ">genres<", 2), "Drama")
+        status, _, cover = self.request("GET", "/covers/0471825.jpg")
         self.assertEqual((status, cover[:2], cover[-2:]), (200, b"\xff\xd8", b"\xff\xd9"))
 
         no_genres = self.call("GetIMDBMovieDetails", token, "42")
@@ -253,13 +253,13 @@ class ServiceTests(unittest.TestCase):
         self.assertNotIn(">cover<", unknown)
 
     def test_package_holds_the_subtitle_among_other_entries(self):
-        link = walk_results(self.search(self.token(), MATRIX_HASH, MATRIX_SIZE, "eng"))[0]["ZipDownloadLink"]
+        link = walk_results(self.search(self.token(), KEEPER_HASH, KEEPER_SIZE, "eng"))[0]["ZipDownloadLink"]
         status, _, data = self.request("GET", link.split(str(self.port), 1)[1])
         self.assertEqual(status, 200)
         with zipfile.ZipFile(BytesIO(data)) as package:
             names = package.namelist()
-            self.assertEqual(package.read("The.Matrix.srt"), MATRIX_ENG)
-            self.assertEqual(package.getinfo("The.Matrix.srt").compress_type, zipfile.ZIP_DEFLATED)
+            self.assertEqual(package.read("The.Lantern.Keeper.srt"), KEEPER_ENG)
+            self.assertEqual(package.getinfo("The.Lantern.Keeper.srt").compress_type, zipfile.ZIP_DEFLATED)
         self.assertFalse(names[0].endswith(".srt"), names)   # the subtitle is not simply the first entry
 
     def test_vote(self):
@@ -274,10 +274,10 @@ class ServiceTests(unittest.TestCase):
 
     def test_upload_round_trip(self):
         token = self.token("alice", "secret")
-        existing = {"subhash": hashlib.md5(MATRIX_ENG).hexdigest().upper(), "subfilename": "The.Matrix.srt",
-                    "moviehash": MATRIX_HASH, "moviebytesize": str(MATRIX_SIZE), "moviefilename": "matrix.avi"}
+        existing = {"subhash": hashlib.md5(KEEPER_ENG).hexdigest().upper(), "subfilename": "The.Lantern.Keeper.srt",
+                    "moviehash": KEEPER_HASH, "moviebytesize": str(KEEPER_SIZE), "moviefilename": "keeper.avi"}
         answer = self.call("TryUploadSubtitles", token, {"cd1": existing})
-        self.assertEqual((scan(answer, "alreadyindb"), scan(answer, "IDMovieImdb")), ("1", "0133093"))
+        self.assertEqual((scan(answer, "alreadyindb"), scan(answer, "IDMovieImdb")), ("1", "0471825"))
 
         cd1 = "1\r\n00:00:01,000 --> 00:00:02,000\r\nNie wiem, co to jest. Tak, już idę.\r\n".encode("utf-8")
         cd2 = b"1\r\n00:00:01,000 --> 00:00:02,000\r\nKoniec.\r\n"
@@ -288,7 +288,7 @@ class ServiceTests(unittest.TestCase):
                  "moviehash": cd2_hash, "moviebytesize": "700000000", "moviefilename": "Film-cd2.avi"}
         answer = self.call("TryUploadSubtitles", token, {"cd1": part1})
         self.assertEqual((scan(answer, "alreadyindb"), scan(answer, "IDMovieImdb")), ("0", ""))
-        for text, lang in ((cd1, "pol"), (MATRIX_ENG, "eng"), ("Ich weiß nicht, was das ist.".encode(), "ger")):
+        for text, lang in ((cd1, "pol"), (KEEPER_ENG, "eng"), ("Ich weiß nicht, was das ist.".encode(), "ger")):
             with self.subTest(lang=lang):
                 self.assertEqual(scan(self.call("DetectLanguage", token, [pack(text)]), "data", 2), lang)
 
@@ -390,7 +390,7 @@ class ServiceTests(unittest.TestCase):
             self.assertRaises(Exception, xmlrpc.client.loads, answer)
 
     def test_packages_that_are_not_zip_files(self):
-        path = f"/download/{walk_results(self.search(self.token(), MATRIX_HASH, MATRIX_SIZE))[0]['IDSubtitle']}.zip"
+        path = f"/download/{walk_results(self.search(self.token(), KEEPER_HASH, KEEPER_SIZE))[0]['IDSubtitle']}.zip"
         for mode in server.BROKEN_PACKAGE_MODES:
             with self.subTest(mode=mode), self.misbehaving(package={"mode": mode}):
                 status, _, data = self.request("GET", path)
@@ -398,7 +398,7 @@ class ServiceTests(unittest.TestCase):
                 self.assertRaises(zipfile.BadZipFile, zipfile.ZipFile, BytesIO(data))
 
     def test_hostile_packages(self):
-        path = f"/download/{walk_results(self.search(self.token(), MATRIX_HASH, MATRIX_SIZE))[0]['IDSubtitle']}.zip"
+        path = f"/download/{walk_results(self.search(self.token(), KEEPER_HASH, KEEPER_SIZE))[0]['IDSubtitle']}.zip"
         subtitle_cap = 32 * 1024 * 1024
         for mode in server.HOSTILE_PACKAGE_MODES:
             with self.subTest(mode=mode), self.misbehaving(package={"mode": mode}):
@@ -408,7 +408,7 @@ class ServiceTests(unittest.TestCase):
                     entries = package.infolist()
                 if mode == "oversized":
                     self.assertGreaterEqual(len(data), server.OVERSIZED_BYTES)
-                    self.assertIn("The.Matrix.srt", [e.filename for e in entries])
+                    self.assertIn("The.Lantern.Keeper.srt", [e.filename for e in entries])
                 elif mode == "overlapping":
                     self.assertLess(len(data), 64 * 1024)
                     self.assertEqual({e.header_offset for e in entries}, {0})
@@ -421,7 +421,7 @@ class ServiceTests(unittest.TestCase):
                                      len(entries))
 
     def test_a_package_rule_can_hit_only_the_next_packages(self):
-        path = f"/download/{walk_results(self.search(self.token(), MATRIX_HASH, MATRIX_SIZE))[0]['IDSubtitle']}.zip"
+        path = f"/download/{walk_results(self.search(self.token(), KEEPER_HASH, KEEPER_SIZE))[0]['IDSubtitle']}.zip"
         with self.misbehaving(package={"mode": "html", "times": 2}):
             bodies = [self.request("GET", path)[2] for _ in range(3)]
             self.assertIsNone(json.loads(self.request("GET", "/control")[2]).get("package"))

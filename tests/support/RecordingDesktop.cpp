@@ -1,4 +1,4 @@
-#include "platform/RecordingDesktop.h"
+#include "support/RecordingDesktop.h"
 
 void RecordingDesktop::record(const QString &kind, QStringList texts) {
     m_calls.append(Call{kind, std::move(texts)});
@@ -6,6 +6,8 @@ void RecordingDesktop::record(const QString &kind, QStringList texts) {
 
 void RecordingDesktop::showMessage(const QString &text) {
     record(QStringLiteral("message"), {text});
+    if (m_whileMessageIsOpen)
+        m_whileMessageIsOpen();
 }
 
 bool RecordingDesktop::askYesNo(const QString &question) {
@@ -50,10 +52,22 @@ void RecordingDesktop::scriptAnswers(std::initializer_list<bool> scripted) {
     m_answers.insert(m_answers.end(), scripted.begin(), scripted.end());
 }
 
+QList<RecordingDesktop::Call> RecordingDesktop::callsOf(const QString &kind) const {
+    QList<Call> found;
+    for (const Call &call : m_calls)
+        if (call.kind == kind)
+            found.append(call);
+    return found;
+}
+
 QStringList RecordingDesktop::messages() const {
     QStringList texts;
-    for (const Call &call : m_calls)
-        if (call.kind == QLatin1String("message"))
-            texts.append(call.texts.first());
+    for (const Call &call : callsOf(QStringLiteral("message")))
+        texts.append(call.texts.first());
     return texts;
+}
+
+QString RecordingDesktop::lastHint() const {
+    const QList<Call> hints = callsOf(QStringLiteral("hint"));
+    return hints.isEmpty() ? QString() : hints.last().texts.value(0);
 }

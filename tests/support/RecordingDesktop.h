@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <deque>
+#include <functional>
 
 // A Desktop for tests: it records every call in order and answers yes/no questions from a
 // script. A question asked with an empty script is answered "no", and recorded all the same.
@@ -26,9 +27,18 @@ public:
     void setBusyCursor(bool busy) override;
 
     void scriptAnswers(std::initializer_list<bool> answers);
+    // Runs while a message box would be open, after the message is recorded. A real modal box
+    // lets other events run in the middle of whatever showed it; this is where a test acts then.
+    void whileMessageIsOpen(std::function<void()> action) {
+        m_whileMessageIsOpen = std::move(action);
+    }
+
     const QList<Call> &calls() const { return m_calls; }
+    QList<Call> callsOf(const QString &kind) const;
     // The texts of every message box shown, in order.
     QStringList messages() const;
+    // The last tray hint set; empty when none was.
+    QString lastHint() const;
     void clear() { m_calls.clear(); }
 
 private:
@@ -36,4 +46,5 @@ private:
 
     QList<Call> m_calls;
     std::deque<bool> m_answers;
+    std::function<void()> m_whileMessageIsOpen;
 };
