@@ -46,14 +46,13 @@ QString cachedMovie() {
     return path;
 }
 
-void addFile(benchmark::State &state) {
+void AddFile(benchmark::State &state) {
     const QString movie = cachedMovie();
     RecordingDesktop desktop;
     MessageTable messages;
-    QTimer timerCheck;
     for (auto _ : state) {
         CatalogueModel list;
-        Intake intake(list, desktop, messages, timerCheck);
+        Intake intake(list, desktop, messages, [](Intake::AddedBy) {});
         benchmark::DoNotOptimize(intake.addFile(movie, false));
     }
 }
@@ -88,11 +87,11 @@ void fill(CatalogueModel &list) {
             sampleEntry(QStringLiteral("/home/user/Movies/Some Movie Title (%1)/movie.mkv").arg(i));
         entry.size = 1'500'000'000 + i;
         entry.added = QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0)).addSecs(i);
-        entry.state = i % 3;
+        entry.state = static_cast<MovieState>(i % 3);
         entry.title = QStringLiteral("Some Movie Title %1").arg(i);
         entry.imdb = QString::number(100000 + i);
         entry.cover = QStringLiteral("http://covers.example/%1.jpg").arg(i);
-        list.append(entry, QStringLiteral("1.40 GB"), QString::number(entry.state));
+        list.append(entry, QStringLiteral("1.40 GB"), QString::number(qToUnderlying(entry.state)));
     }
 }
 
@@ -101,23 +100,22 @@ QString cataloguePath() {
 }
 
 void SaveAndLoadCatalogue(benchmark::State &state) {
-    RecordingDesktop desktop;
     CatalogueModel list;
     fill(list);
     for (auto _ : state) {
-        writeCatalogueFile(list, cataloguePath(), desktop);
+        benchmark::DoNotOptimize(
+            writeCatalogueFile(list, cataloguePath(), PreviousCatalogue::Replace));
         CatalogueModel loaded;
-        readCatalogueFile(loaded, cataloguePath(), desktop);
+        benchmark::DoNotOptimize(readCatalogueFile(loaded, cataloguePath()));
         benchmark::DoNotOptimize(loaded.rowCount());
     }
 }
 
 // The floor: write the same bytes and read them back with plain file calls.
 void PlainWriteAndRead(benchmark::State &state) {
-    RecordingDesktop desktop;
     CatalogueModel list;
     fill(list);
-    writeCatalogueFile(list, cataloguePath(), desktop);
+    benchmark::DoNotOptimize(writeCatalogueFile(list, cataloguePath(), PreviousCatalogue::Replace));
     QFile saved(cataloguePath());
     saved.open(QIODevice::ReadOnly);
     const QByteArray bytes = saved.readAll();
@@ -134,7 +132,7 @@ void PlainWriteAndRead(benchmark::State &state) {
     }
 }
 
-BENCHMARK(addFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareReadAndMd5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAndLoadCatalogue)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteAndRead)->Unit(benchmark::kMillisecond);

@@ -121,7 +121,7 @@ void WalkResults(benchmark::State &state, bool withNickName) {
         SearchResultWalker walker(answer);
         int walked = 0;
         while (const std::optional<SearchResult> result = walker.next()) {
-            benchmark::DoNotOptimize(result->UserNickName.size());
+            benchmark::DoNotOptimize(result->userNickName.size());
             ++walked;
         }
         if (walked != results)

@@ -70,7 +70,8 @@ void DetailPanel::showMovie(const MovieEntry &entry) {
     showTexts(entry);
     // The fetch lets events run: the selection may move on (and fill the panel again) meanwhile.
     const quint64 fill = ++m_fill;
-    const CoverPicture::Cover cover = CoverPicture::fetchCover(m_road.clients, entry, m_road.places.tempFolder);
+    const CoverPicture::Cover cover =
+        CoverPicture::fetchCover(m_road.clients, entry, m_road.places.tempFolder);
     if (fill != m_fill)
         return;
     if (cover.kind == CoverPicture::Cover::Failed) {

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/DateTimeText.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingDesktop.h"
 #include "support/SampleEntries.h"
 #include "support/TestFiles.h"

@@ -1,4 +1,5 @@
 #include "catalogue/CatalogueModel.h"
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <QFile>

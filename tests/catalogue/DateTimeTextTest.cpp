@@ -1,5 +1,6 @@
 #include "catalogue/DateTimeText.h"
 #include "catalogue/MovieEntry.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // file.
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueModel.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 

@@ -2,6 +2,7 @@
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/TorrentHandOff.h"
 #include "settings/MessageTable.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 

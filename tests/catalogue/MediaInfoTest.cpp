@@ -1,4 +1,5 @@
 #include "catalogue/MediaInfoLibrary.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 

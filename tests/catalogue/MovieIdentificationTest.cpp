@@ -1,4 +1,5 @@
 #include "catalogue/MovieIdentification.h"
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "retrieval/Downloader.h"
 #include "settings/SubtitleLanguages.h"
 #include "support/LocalService.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 

@@ -1,4 +1,5 @@
 #include "platform/Folders.h"
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "platform/LegacyText.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

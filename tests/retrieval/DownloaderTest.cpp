@@ -1,5 +1,6 @@
 #include "retrieval/Downloader.h"
 #include "catalogue/CatalogueFile.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 

@@ -1,4 +1,5 @@
 #include "retrieval/SubtitleExtraction.h"
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>

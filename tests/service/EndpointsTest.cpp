@@ -1,5 +1,6 @@
 #include "service/Endpoints.h"
 #include "service/ServiceClients.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

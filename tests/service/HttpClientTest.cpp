@@ -2,6 +2,7 @@
 #include "platform/Waiting.h"
 #include "service/CurlMulti.h"
 #include "support/LocalService.h"
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <QEventLoop>

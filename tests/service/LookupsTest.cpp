@@ -1,6 +1,7 @@
 #include "catalogue/MovieEntry.h"
 #include "service/MovieLookups.h"
 #include "service/SessionFixture.h"
+#include "support/QtPrinters.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>

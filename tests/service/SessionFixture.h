@@ -5,6 +5,7 @@
 #include "service/Session.h"
 #include "settings/MessageTable.h"
 #include "support/LocalService.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingDesktop.h"
 #include "update/UpdateProbe.h"
 

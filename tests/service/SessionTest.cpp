@@ -1,4 +1,5 @@
 #include "service/SessionFixture.h"
+#include "support/QtPrinters.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>

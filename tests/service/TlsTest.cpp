@@ -1,5 +1,6 @@
 #include "service/CurlMulti.h"
 #include "service/HttpClient.h"
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <QProcess>

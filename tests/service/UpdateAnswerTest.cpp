@@ -1,4 +1,5 @@
 #include "update/UpdateAnswer.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

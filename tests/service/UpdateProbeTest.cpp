@@ -2,6 +2,7 @@
 #include "service/CurlMulti.h"
 #include "service/HttpClient.h"
 #include "support/LocalService.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingDesktop.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,6 @@
 #include "settings/AutoStart.h"
 
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

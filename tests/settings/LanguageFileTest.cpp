@@ -1,5 +1,6 @@
 #include "settings/LanguageFile.h"
 #include "settings/MessageTable.h"
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "settings/PasswordScrambling.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 
 #include "settings/PasswordScrambling.h"
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
