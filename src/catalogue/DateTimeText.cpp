@@ -41,29 +41,29 @@ QString longTimeWithoutZone(const QLocale &locale) {
 } // namespace
 
 DateTimeText::DateTimeText(const QLocale &region)
-    : locale(region)
-    , dateFormat(shortDateWithFullYear(region))
-    , timeFormat(longTimeWithoutZone(region))
-    , blanksInTime(region.toString(QTime(13, 4, 5), timeFormat).count(QLatin1Char(' '))) {}
+    : m_locale(region)
+    , m_dateFormat(shortDateWithFullYear(region))
+    , m_timeFormat(longTimeWithoutZone(region))
+    , m_blanksInTime(region.toString(QTime(13, 4, 5), m_timeFormat).count(QLatin1Char(' '))) {}
 
 QString DateTimeText::date(const QDate &value) const {
-    return locale.toString(value, dateFormat);
+    return m_locale.toString(value, m_dateFormat);
 }
 
 QString DateTimeText::format(const QDateTime &value) const {
     if (value.time() == QTime(0, 0))
         return date(value.date());
-    return date(value.date()) + QLatin1Char(' ') + locale.toString(value.time(), timeFormat);
+    return date(value.date()) + QLatin1Char(' ') + m_locale.toString(value.time(), m_timeFormat);
 }
 
 std::optional<QDateTime> DateTimeText::parse(const QString &text) const {
     // The time is the text after the blank that precedes its own blanks.
     qsizetype split = text.size();
-    for (qsizetype blanks = 0; blanks <= blanksInTime && split > 0; ++blanks)
+    for (qsizetype blanks = 0; blanks <= m_blanksInTime && split > 0; ++blanks)
         split = text.lastIndexOf(QLatin1Char(' '), split - 1);
     if (split > 0) {
         const QDate day = parseDate(text.left(split));
-        const QTime time = locale.toTime(text.mid(split + 1), timeFormat);
+        const QTime time = m_locale.toTime(text.mid(split + 1), m_timeFormat);
         if (day.isValid() && time.isValid())
             return QDateTime(day, time);
     }
@@ -74,10 +74,10 @@ std::optional<QDateTime> DateTimeText::parse(const QString &text) const {
 }
 
 QDate DateTimeText::parseDate(const QString &text) const {
-    const auto known = datesRead.constFind(text);
-    if (known != datesRead.cend())
+    const auto known = m_datesRead.constFind(text);
+    if (known != m_datesRead.cend())
         return *known;
-    const QDate value = locale.toDate(text, dateFormat);
-    datesRead.insert(text, value);
+    const QDate value = m_locale.toDate(text, m_dateFormat);
+    m_datesRead.insert(text, value);
     return value;
 }

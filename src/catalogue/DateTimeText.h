@@ -23,9 +23,9 @@ public:
 private:
     QDate parseDate(const QString &text) const;
 
-    QLocale locale;
-    QString dateFormat;
-    QString timeFormat;
-    qsizetype blanksInTime; // blanks inside a formatted time, e.g. one in "3:04:05 PM"
-    mutable QHash<QString, QDate> datesRead;
+    QLocale m_locale;
+    QString m_dateFormat;
+    QString m_timeFormat;
+    qsizetype m_blanksInTime; // blanks inside a formatted time, e.g. one in "3:04:05 PM"
+    mutable QHash<QString, QDate> m_datesRead;
 };

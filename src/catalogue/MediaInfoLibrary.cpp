@@ -42,19 +42,19 @@ struct MediaInfoLibrary::Api {
 };
 
 MediaInfoLibrary::MediaInfoLibrary(QString file)
-    : libraryFile(std::move(file)) {}
+    : m_libraryFile(std::move(file)) {}
 
 MediaInfoLibrary::~MediaInfoLibrary() {
-    api.reset();
+    m_api.reset();
     if (library != nullptr)
         dlclose(library);
 }
 
 bool MediaInfoLibrary::load() {
-    if (api != nullptr)
+    if (m_api != nullptr)
         return true;
     if (library == nullptr)
-        library = dlopen(libraryFile.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        library = dlopen(m_libraryFile.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
         return false;
     const Api resolved{
@@ -68,7 +68,7 @@ bool MediaInfoLibrary::load() {
     if (!resolved.create || !resolved.open || !resolved.get || !resolved.close || !resolved.destroy)
         return false;
     ensureUtf8CharacterType();
-    api = std::make_unique<Api>(resolved);
+    m_api = std::make_unique<Api>(resolved);
     return true;
 }
 
@@ -77,18 +77,18 @@ void MediaInfoLibrary::readMediaInfo(MovieEntry &entry, Desktop &desktop) {
         desktop.showMessage(QStringLiteral("ERROR -> MediaInfo"));
         return;
     }
-    void *handle = api->create();
+    void *handle = m_api->create();
     // The running time and frame size are in the headers: no need to scan the whole file,
     // which for a large or damaged file takes long on the GUI thread.
-    api->option(handle, "ParseSpeed", "0");
+    m_api->option(handle, "ParseSpeed", "0");
     // A file that cannot be opened is not special: every query then answers empty.
-    api->open(handle, entry.fileName.toUtf8().constData());
+    m_api->open(handle, entry.fileName.toUtf8().constData());
     // The library owns the returned texts only until the next call: copy each at once.
     const auto get = [&](int stream, const char *parameter) {
-        return QString::fromUtf8(api->get(handle, stream, 0, parameter, InfoText, InfoName));
+        return QString::fromUtf8(m_api->get(handle, stream, 0, parameter, InfoText, InfoName));
     };
     entry.length = get(StreamGeneral, "Duration/String3").left(8);
     entry.resolution = get(StreamVideo, "Width") + QLatin1Char('x') + get(StreamVideo, "Height");
-    api->close(handle);
-    api->destroy(handle);
+    m_api->close(handle);
+    m_api->destroy(handle);
 }

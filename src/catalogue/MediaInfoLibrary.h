@@ -26,7 +26,7 @@ private:
     struct Api;
     bool load();
 
-    QString libraryFile;
+    QString m_libraryFile;
     void *library = nullptr;
-    std::unique_ptr<Api> api;
+    std::unique_ptr<Api> m_api;
 };
