@@ -63,6 +63,8 @@ int main(int argc, char **argv) {
 
     DisplayPlatform::chooseForThisSession();
     Application application(argc, argv);
+    // The desktop entry's id: Wayland compositors and docks match the window to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tessmark.Tessmark"));
     QApplication::setQuitOnLastWindowClosed(false);
     SettingsStore settings;
     SingleInstance instance(lock, settings);
