@@ -1,11 +1,15 @@
 #include "app/Application.h"
+#include "app/DisplayPlatform.h"
 #include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "platform/InstanceLock.h"
 #include "platform/QtDesktop.h"
+#include "platform/Version.h"
 #include "settings/Settings.h"
 
 #include <QFileInfo>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -18,9 +22,32 @@ QString startArgument() {
     return QFileInfo(argument).absoluteFilePath();
 }
 
+// --help and --version are answered before the lock and the window system: they need neither,
+// and a running program must not be handed them as a path.
+bool answeredQuestion(int argc, char **argv) {
+    if (argc != 2)
+        return false;
+    const char *option = argv[1];
+    if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+        std::puts("usage: tessmark [PATH | AutoStart]\n"
+                  "PATH, a movie or a folder, is added to the catalogue; when Tessmark already\n"
+                  "runs for this user it is handed over to it. AutoStart is the start at log-in:\n"
+                  "Tessmark stays only while movies wait for subtitles.\n"
+                  "tessmark-cli does the same work without a window.");
+        return true;
+    }
+    if (std::strcmp(option, "--version") == 0) {
+        std::puts(Version::TitleText.data());
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (answeredQuestion(argc, argv))
+        return 0;
     QCoreApplication::setOrganizationName(QStringLiteral("Tessmark"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessmark"));
 
@@ -34,7 +61,10 @@ int main(int argc, char **argv) {
         return instance.handOff(startArgument()) ? 0 : 1;
     }
 
+    DisplayPlatform::chooseForThisSession();
     Application application(argc, argv);
+    // The desktop entry's id: Wayland compositors and docks match the window to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tessmark.Tessmark"));
     QApplication::setQuitOnLastWindowClosed(false);
     SettingsStore settings;
     SingleInstance instance(lock, settings);

@@ -4,12 +4,15 @@
 #include "catalogue/Intake.h"
 #include "catalogue/MovieIdentification.h"
 #include "platform/ConsoleDesktop.h"
+#include "platform/Folders.h"
 #include "platform/InstanceLock.h"
+#include "platform/Version.h"
 #include "retrieval/Downloader.h"
 #include "settings/Settings.h"
 #include "settings/SubtitleLanguages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -59,10 +62,40 @@ int CommandLine::usage(const QString &problem) {
     return BadUsage;
 }
 
+int CommandLine::help() {
+    print(m_out, QLatin1String(UsageText));
+    QStringList codes;
+    for (int position = 0; position < SubtitleLanguages::count(); ++position)
+        codes.append(SubtitleLanguages::twoLetterCode(position));
+    print(m_out, QStringLiteral("Language codes: ") + codes.join(QLatin1Char(' ')));
+    return Done;
+}
+
+// The interface language files are named too: an installed copy that cannot find them would
+// talk in built-in English only, and this is where a person (or a package check) sees it.
+int CommandLine::version() {
+    print(m_out, QLatin1String(Version::TitleText));
+    const QDir folder(Folders::languageFolder());
+    const QStringList files = folder.entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
+    QStringList names;
+    for (const QString &file : files)
+        names.append(QFileInfo(file).completeBaseName());
+    print(m_out,
+          QStringLiteral("Interface languages (%1): %2")
+              .arg(QDir::toNativeSeparators(folder.absolutePath()),
+                   names.isEmpty() ? QStringLiteral("none found") : names.join(QLatin1Char(' '))));
+    return Done;
+}
+
 int CommandLine::run(const QStringList &arguments) {
     if (arguments.isEmpty())
         return usage(QString());
     const QString command = arguments.first();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("help"))
+        return help();
+    if (command == QLatin1String("--version"))
+        return version();
     QStringList rest = arguments.mid(1);
     QString language;
     if ((command == QLatin1String("add") || command == QLatin1String("search")) &&
@@ -84,6 +117,8 @@ int CommandLine::run(const QStringList &arguments) {
                               : usage(QStringLiteral("search takes no paths; use add"));
     if (command == QLatin1String("list"))
         return rest.isEmpty() ? list() : usage(QStringLiteral("list takes no arguments"));
+    if (command.startsWith(QLatin1Char('-')))
+        return usage(QStringLiteral("unknown option '%1'").arg(command));
     return usage(QStringLiteral("unknown command '%1'").arg(command));
 }
 

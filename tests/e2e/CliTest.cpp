@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <unistd.h>
 
 namespace {
@@ -99,12 +100,14 @@ TEST_F(CliTest, ACatalogueThatCannotBeSavedFailsTheCommand) {
 TEST_F(CliTest, RefusesBadUsageAndARunningProgram) {
     service.start();
     for (const QStringList &arguments :
-         {QStringList{}, QStringList{QStringLiteral("fly")}, QStringList{QStringLiteral("add")},
+         {QStringList{}, QStringList{QStringLiteral("fly")}, QStringList{QStringLiteral("--fly")},
+          QStringList{QStringLiteral("-v")}, QStringList{QStringLiteral("add")},
           QStringList{QStringLiteral("search"), QStringLiteral("--lang"), QStringLiteral("xx")},
           QStringList{QStringLiteral("search"), QStringLiteral("--lang")}}) {
         const Outcome refused = cli(arguments);
         EXPECT_EQ(refused.status, 2) << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(refused.err.contains(QStringLiteral("usage: tessmark-cli")));
+        EXPECT_EQ(refused.out, QString());
     }
 
     // The program holds the lock of this user: the catalogue is its to change.
@@ -114,6 +117,28 @@ TEST_F(CliTest, RefusesBadUsageAndARunningProgram) {
         cli({QStringLiteral("search"), QStringLiteral("--lang"), QStringLiteral("pl")});
     EXPECT_EQ(locked.status, 2);
     EXPECT_TRUE(locked.err.contains(QStringLiteral("Tessmark is running")));
+    EXPECT_EQ(service.requests().size(), 0);
+}
+
+TEST_F(CliTest, AnswersHelpAndVersionOnStandardOutput) {
+    for (const QString &option :
+         {QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("help")}) {
+        const Outcome asked = cli({option});
+        EXPECT_EQ(asked.status, 0) << option.toStdString();
+        EXPECT_TRUE(asked.out.startsWith(QStringLiteral("usage: tessmark-cli hash FILE...\n")));
+        // The codes --lang takes, which the shell completion offers.
+        EXPECT_TRUE(asked.out.contains(QRegularExpression(QStringLiteral("\n[^\n]*: .* pl .*\n$"))))
+            << asked.out.toStdString();
+        EXPECT_EQ(asked.err, QString());
+    }
+
+    // The build tree keeps the language files beside the program.
+    const Outcome version = cli({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, QString());
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("Tessmark v")));
+    EXPECT_TRUE(version.out.contains(QStringLiteral("/Langs): Deutsch English Polski\n")))
+        << version.out.toStdString();
     EXPECT_EQ(service.requests().size(), 0);
 }
 

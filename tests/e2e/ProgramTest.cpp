@@ -199,6 +199,28 @@ TEST_F(ProgramTest, APathThatFindsNobodyListeningWaitsInTheStore) {
     EXPECT_EQ(instance->takeArguments(), QStringList());
 }
 
+// Help and version need no display, and a running program is not handed them as paths.
+TEST_F(ProgramTest, HelpAndVersionAnswerWithoutDisplayOrHandOff) {
+    const auto ask = [&](const QString &option) {
+        QProcess asked;
+        asked.setProcessEnvironment(withoutDisplay());
+        asked.start(QStringLiteral(TESSMARK_PROGRAM), {option});
+        EXPECT_TRUE(asked.waitForFinished(60000));
+        EXPECT_EQ(asked.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(asked.exitCode(), 0) << option.toStdString();
+        EXPECT_EQ(asked.readAllStandardError(), QByteArray()) << option.toStdString();
+        return QString::fromUtf8(asked.readAllStandardOutput());
+    };
+    EXPECT_TRUE(ask(QStringLiteral("--help")).startsWith(QStringLiteral("usage: tessmark ")));
+    EXPECT_TRUE(ask(QStringLiteral("--version")).startsWith(QStringLiteral("Tessmark v")));
+
+    // A hand-off would leave the argument waiting in the store: nobody answers here meanwhile.
+    holdTheLock();
+    EXPECT_TRUE(ask(QStringLiteral("-h")).startsWith(QStringLiteral("usage: tessmark ")));
+    instance->listen();
+    EXPECT_EQ(instance->takeArguments(), QStringList());
+}
+
 TEST_F(ProgramTest, ASecondStartWithoutArgumentAsksTheFirstToShowItself) {
     service.start();
     chooseSubtitleLanguage();
