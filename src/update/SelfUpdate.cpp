@@ -105,6 +105,9 @@ bool SelfUpdate::download(qint64 expectedSize) {
     // The download stops as soon as it passes the announced size.
     m_client.setAnswerLimit(expectedSize);
     const HttpClient::Reply installer = m_client.get(m_answer.installerAddress);
+    // A close for good ends the wait and aborts the transfer: no failure to report then.
+    if (Waiting::isQuitting())
+        return false;
     if (!installer.ok && !installer.tooLarge) {
         m_desktop.showMessage(installer.error);
         return false;

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 #include <unistd.h>
@@ -95,6 +96,17 @@ protected:
         for (const auto &call : desktop.callsOf(QStringLiteral("question")))
             texts += call.texts;
         return texts;
+    }
+    // The service's update answer, read without a probe; it orders the installer.
+    UpdateAnswer serviceAnswer() {
+        UpdateAnswer answer;
+        EXPECT_TRUE(parseUpdateAnswer(clients->HC
+                                          .get(QStringLiteral("http://") + service->address() +
+                                               QStringLiteral("/update/urls.php"))
+                                          .body,
+                                      answer));
+        EXPECT_FALSE(answer.installerAddress.isEmpty());
+        return answer;
     }
     qsizetype downloads() const { return service->requestCount(InstallerPath); }
 
@@ -236,6 +248,22 @@ TEST_F(SelfUpdateTest, ATransportErrorIsReportedOnceAndRunsNothing) {
     EXPECT_EQ(service->requestCount(InstallerPath + QStringLiteral(".sig")), 0);
 }
 
+TEST_F(SelfUpdateTest, QuittingDuringTheDownloadEndsItWithoutAWord) {
+    startService();
+    service->control(
+        {{QStringLiteral("delay"), QJsonObject{{QStringLiteral("seconds"), 30},
+                                               {QStringLiteral("prefix"), InstallerPath}}}});
+    SelfUpdate update(clients->HCUpgrade, desktop, messages, places());
+    update.order(serviceAnswer());
+    desktop.scriptAnswers({true});
+    // The program closes for good while the installer is on its way.
+    QTimer::singleShot(0, [] { Waiting::setQuitting(true); });
+    update.run();
+    EXPECT_TRUE(desktop.messages().isEmpty());
+    EXPECT_TRUE(questions().isEmpty());
+    EXPECT_FALSE(QFile::exists(installer()));
+}
+
 TEST_F(SelfUpdateTest, APackageInstallNeverArmsTheTimer) {
     startService();
     // A file the package manager installed is not the user's to write; root may write any file,
@@ -249,14 +277,7 @@ TEST_F(SelfUpdateTest, APackageInstallNeverArmsTheTimer) {
         SelfUpdate::Places installed = places();
         installed.executable = executable;
         SelfUpdate update(clients->HCUpgrade, desktop, messages, installed);
-        UpdateAnswer answer;
-        ASSERT_TRUE(parseUpdateAnswer(clients->HC
-                                          .get(QStringLiteral("http://") + service->address() +
-                                               QStringLiteral("/update/urls.php"))
-                                          .body,
-                                      answer));
-        ASSERT_FALSE(answer.installerAddress.isEmpty());
-        update.order(answer);
+        update.order(serviceAnswer());
         EXPECT_FALSE(update.isArmed()) << executable.toStdString();
     }
     EXPECT_EQ(downloads(), 0);
