@@ -83,6 +83,7 @@ HttpClient::Reply HttpClient::Transfer::conclude(CURLcode result) {
     Reply reply;
     reply.status = limitPassed ? 0 : static_cast<int>(status);
     reply.finalUrl = QString::fromUtf8(effective);
+    reply.tooLarge = tooLarge;
     if (tooLarge)
         reply.error = QStringLiteral("Answer too large");
     else if (result == CURLE_OPERATION_TIMEDOUT)

@@ -28,8 +28,9 @@ public:
         bool ok = false;
         int status = 0;
         QByteArray body;
-        QString error;    // why it failed, as the person would be told
-        QString finalUrl; // where the last redirect led
+        QString error;         // why it failed, as the person would be told
+        QString finalUrl;      // where the last redirect led
+        bool tooLarge = false; // stopped for passing the answer limit
     };
 
     static constexpr int DefaultInactivityLimitSeconds = 30;

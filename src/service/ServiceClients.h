@@ -16,7 +16,8 @@ struct ServiceClients {
     static constexpr qint64 MaxXmlRpcAnswer = 8 * 1024 * 1024;
     static constexpr qint64 MaxUpdateAnswer = 64 * 1024;
     static constexpr qint64 MaxCover = 4 * 1024 * 1024;
-    static constexpr qint64 MaxInstaller = 64 * 1024 * 1024;
+    // The self-update narrows the installer's limit to the size its answer announces.
+    static constexpr qint64 MaxInstaller = 256 * 1024 * 1024;
     // The installer is the one large transfer; every other request has the client's default.
     static constexpr int InstallerTimeLimitSeconds = 600;
 

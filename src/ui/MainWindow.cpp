@@ -11,6 +11,7 @@
 #include "ui/PanelControls.h"
 #include "ui/TrayController.h"
 #include "ui/UiLog.h"
+#include "update/SelfUpdate.h"
 #include "widgets/ImageButton.h"
 
 #include <QAction>
@@ -290,6 +291,13 @@ void MainWindow::connectRoad() {
     connect(
         &m_road.search, &SearchRun::runFinished, this, [this] { afterRun(); },
         Qt::QueuedConnection);
+
+    m_selfUpdate = new SelfUpdate(m_road.clients.HCUpgrade, m_road.desktop, m_road.messages,
+                                  SelfUpdate::defaultPlaces(), this);
+    connect(&m_road.probe, &UpdateProbe::updateOrdered, m_selfUpdate,
+            [this] { m_selfUpdate->order(m_road.probe.answer()); });
+    // The installer runs and the quit flag is set: this close ends the program.
+    connect(m_selfUpdate, &SelfUpdate::installerStarted, this, &QWidget::close);
 }
 
 // Called with the control at its place in a window of the layout's height.

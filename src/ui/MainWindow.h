@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QtDesktop;
+class SelfUpdate;
 class TrayController;
 
 // Qt's name filters from a filter in the "Name|patterns|Name|patterns" form, patterns separated
@@ -101,6 +102,7 @@ private:
     Downloader &m_road;
     InterfaceLanguage &m_language;
     TrayController *m_tray = nullptr;
+    SelfUpdate *m_selfUpdate = nullptr;
     DetailPanel *m_details = nullptr;
 
     QLabel *m_imageBgn = nullptr;

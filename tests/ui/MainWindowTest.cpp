@@ -13,6 +13,7 @@
 #include "ui/InterfaceLanguage.h"
 #include "ui/MovieListView.h"
 #include "ui/TrayController.h"
+#include "update/SelfUpdate.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -169,6 +170,7 @@ private slots:
     void closeRules_data();
     void closeRules();
     void balloonOnlyOnFirstHide();
+    void selfUpdateEndsTheProgram();
     void trayClick();
     void drops();
     void removeButtons();
@@ -430,6 +432,23 @@ void MainWindowTest::balloonOnlyOnFirstHide() {
     }
     QCOMPARE(stage.desktop.callsOf(QStringLiteral("balloon")).size(), 1);
     QVERIFY(!Waiting::isQuitting());
+}
+
+void MainWindowTest::selfUpdateEndsTheProgram() {
+    // An ordered update arms the self-update; a started installer closes the window for good,
+    // though movies are still searched.
+    Stage stage;
+    stage.add({MovieState::Searching, {}, false, {}});
+    QVERIFY(stage.show());
+    auto *update = stage.window.findChild<SelfUpdate *>();
+    QVERIFY(update);
+    QVERIFY(!update->isArmed());
+    emit stage.road.probe.updateOrdered();
+    QVERIFY(update->isArmed());
+    Waiting::setQuitting(true);
+    emit update->installerStarted();
+    QVERIFY(!stage.onScreen());
+    QVERIFY(stage.desktop.callsOf(QStringLiteral("balloon")).isEmpty());
 }
 
 void MainWindowTest::trayClick() {

@@ -17,9 +17,11 @@ import json
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import struct
+import subprocess
 import sys
 import tempfile
 import threading
@@ -774,6 +776,50 @@ def default_update_answer(address: str) -> str:
 
 
 # ---------------------------------------------------------------------------
+# The installer of a self-update
+# ---------------------------------------------------------------------------
+
+INSTALLER_PATH = "/update/Tessmark-installer"
+# size: one byte more announced than served; digest: the MD5 of other bytes; digest-upper: the
+# right MD5 in upper case; no-signature: no .sig; bad-signature: a signature with one bit flipped.
+INSTALLER_FAULTS = ("size", "digest", "digest-upper", "no-signature", "bad-signature")
+
+
+def installer_script(record: Path) -> bytes:
+    """A shell script that writes its arguments, one a line, into the record file."""
+    return f"#!/bin/sh\nprintf '%s\\n' \"$@\" > {shlex.quote(str(record))}\n".encode("utf-8")
+
+
+def ed25519_signature(key: Path, data: bytes) -> bytes:
+    """The raw 64-byte Ed25519 signature of data, made by the openssl command."""
+    with tempfile.NamedTemporaryFile() as message:
+        message.write(data)
+        message.flush()
+        return subprocess.run(["openssl", "pkeyutl", "-sign", "-rawin", "-inkey", str(key),
+                               "-in", message.name], check=True, capture_output=True).stdout
+
+
+class InstallerRelease:
+    """The installer the update answer orders, its signature, and the fault to commit."""
+
+    def __init__(self, record: Path, key: Path | None, fault: str | None):
+        self.body = installer_script(record)
+        self.fault = fault
+        self.signature = None
+        if key is not None and fault != "no-signature":
+            self.signature = ed25519_signature(key, self.body)
+            if fault == "bad-signature":
+                self.signature = bytes([self.signature[0] ^ 1]) + self.signature[1:]
+
+    def answer_lines(self, address: str) -> str:
+        size = len(self.body) + (1 if self.fault == "size" else 0)
+        digest = hashlib.md5(self.body + (b"other" if self.fault == "digest" else b"")).hexdigest()
+        if self.fault == "digest-upper":
+            digest = digest.upper()
+        return f"version={address}{INSTALLER_PATH}\r\nversionSize={size}\r\nversionMD5={digest}\r\n"
+
+
+# ---------------------------------------------------------------------------
 # Misbehaviour
 # ---------------------------------------------------------------------------
 
@@ -959,8 +1005,10 @@ class Answer:
 class App:
     """What the request handlers share."""
 
-    def __init__(self, library: Library, log: RequestLog, update_file: Path | None, quiet: bool):
+    def __init__(self, library: Library, log: RequestLog, update_file: Path | None, quiet: bool,
+                 installer: InstallerRelease | None = None):
         self.library = library
+        self.installer = installer
         self.service = VintrellaService(library)
         self.misbehaviour = Misbehaviour()
         self.log = log
@@ -976,6 +1024,8 @@ class App:
             text = self.update_file.read_text(encoding="utf-8")
         elif (self.library.root / "update.txt").is_file():
             text = (self.library.root / "update.txt").read_text(encoding="utf-8")
+        elif self.installer is not None:
+            return default_update_answer(self.address) + self.installer.answer_lines(self.address)
         else:
             return default_update_answer(self.address)
         return text.replace("{address}", self.address)
@@ -1085,6 +1135,10 @@ class Handler(BaseHTTPRequestHandler):
         if path == "/update/urls.php":
             entry["update_version"] = parse_qs(query).get("ver", [""])[0]
             return Answer(body=app.update_answer().encode("utf-8"))
+        if app.installer is not None and path == INSTALLER_PATH:
+            return Answer(body=app.installer.body, content_type="application/octet-stream")
+        if app.installer is not None and app.installer.signature and path == INSTALLER_PATH + ".sig":
+            return Answer(body=app.installer.signature, content_type="application/octet-stream")
         match = re.fullmatch(r"/download/(\d+)\.zip", path)
         if match:
             found = app.library.subtitle_by_id(match.group(1))
@@ -1328,6 +1382,17 @@ def parse_args(argv=None):
     parser.add_argument("--update-answer", type=Path, metavar="FILE",
                         help="send FILE as the update answer (overrides DIR/update.txt)")
     parser.add_argument("--quiet", action="store_true", help="no access lines on stderr")
+    group = parser.add_argument_group(
+        "self-update (the update answer orders the installer at " + INSTALLER_PATH + ")")
+    group.add_argument("--installer-record", type=Path, metavar="FILE",
+                       help="serve an installer, a shell script that writes its arguments "
+                            "into FILE, one a line, and order it in the update answer")
+    group.add_argument("--release-key", type=Path, metavar="PEM",
+                       help="sign the installer with this Ed25519 private key "
+                            "(served at " + INSTALLER_PATH + ".sig)")
+    group.add_argument("--installer-fault", choices=INSTALLER_FAULTS,
+                       help="announce a wrong size, a wrong or upper-case digest, or serve no "
+                            "or a wrong signature")
     group = parser.add_argument_group("misbehaviour (PREFIX limits it to paths that start with it)")
     group.add_argument("--delay", metavar="SECONDS[@PREFIX]", help="delay every answer")
     group.add_argument("--hang", nargs="?", const="/", metavar="PREFIX",
@@ -1353,11 +1418,19 @@ def main(argv=None) -> int:
     if args.update_answer is not None and not args.update_answer.is_file():
         print(f"error: no such file: {args.update_answer}", file=sys.stderr)
         return 2
+    installer = None
+    if args.installer_record is not None:
+        try:
+            installer = InstallerRelease(args.installer_record, args.release_key,
+                                         args.installer_fault)
+        except (OSError, subprocess.CalledProcessError) as error:
+            print(f"error: cannot sign the installer: {error}", file=sys.stderr)
+            return 2
     temporary = None
     if args.library is None:
         temporary = Path(tempfile.mkdtemp(prefix="vintrella-library-"))
     library = Library(args.library or temporary)
-    app = App(library, RequestLog(args.log), args.update_answer, args.quiet)
+    app = App(library, RequestLog(args.log), args.update_answer, args.quiet, installer)
     try:
         app.misbehaviour.apply(misbehaviour_from_args(args))
     except (ValueError, argparse.ArgumentTypeError) as error:

@@ -489,5 +489,53 @@ class ServiceTests(unittest.TestCase):
                 self.assertEqual(server.misbehaviour_from_args(server.parse_args(argv)), expected)
 
 
+class InstallerReleaseTest(unittest.TestCase):
+    """The installer of a self-update: the script, its signature and each fault."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = Path(tempfile.mkdtemp(prefix="installer-test-"))
+        cls.key, cls.public = cls.dir / "key.pem", cls.dir / "public.pem"
+        subprocess.run(["openssl", "genpkey", "-algorithm", "ED25519", "-out", str(cls.key)],
+                       check=True, capture_output=True)
+        subprocess.run(["openssl", "pkey", "-in", str(cls.key), "-pubout", "-out", str(cls.public)],
+                       check=True, capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def verifies(self, body: bytes, signature: bytes) -> bool:
+        (self.dir / "body").write_bytes(body)
+        (self.dir / "sig").write_bytes(signature)
+        return subprocess.run(["openssl", "pkeyutl", "-verify", "-pubin", "-inkey", str(self.public),
+                               "-rawin", "-in", str(self.dir / "body"), "-sigfile",
+                               str(self.dir / "sig")], capture_output=True).returncode == 0
+
+    def test_the_script_records_its_arguments(self):
+        record = self.dir / "it's recorded"
+        release = server.InstallerRelease(record, self.key, None)
+        (self.dir / "installer").write_bytes(release.body)
+        subprocess.run(["sh", str(self.dir / "installer"), "/VERYSILENT", "/START"], check=True)
+        self.assertEqual(record.read_text(), "/VERYSILENT\n/START\n")
+        self.assertTrue(self.verifies(release.body, release.signature))
+
+    def test_each_fault_spoils_one_check(self):
+        good = server.InstallerRelease(self.dir / "r", self.key, None)
+        digest = hashlib.md5(good.body).hexdigest()
+        lines = dict(line.split("=", 1) for line in good.answer_lines("h:1").split("\r\n") if line)
+        self.assertEqual(lines, {"version": "h:1" + server.INSTALLER_PATH,
+                                 "versionSize": str(len(good.body)), "versionMD5": digest})
+        for fault in server.INSTALLER_FAULTS:
+            with self.subTest(fault=fault):
+                bad = server.InstallerRelease(self.dir / "r", self.key, fault)
+                text = bad.answer_lines("h:1")
+                self.assertEqual(f"versionSize={len(good.body) + 1}" in text, fault == "size")
+                self.assertEqual(f"versionMD5={digest}\r\n" not in text,
+                                 fault in ("digest", "digest-upper"))
+                signed = bad.signature is not None and self.verifies(bad.body, bad.signature)
+                self.assertEqual(signed, fault not in ("no-signature", "bad-signature"))
+
+
 if __name__ == "__main__":
     unittest.main()
