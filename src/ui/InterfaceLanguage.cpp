@@ -46,10 +46,24 @@ QString oneLine(const QString &text) {
 
 // The caption and the hint, which are also what a screen reader says of the control. A label's
 // name is its text, which for the detail panel's values is the value shown, not the caption.
+// The windows are laid out for English: a caption longer than that widens its control to the
+// right rather than being cut off. Wrapped labels and the main window's glyph captions (which
+// are set smaller) keep their size.
+void widenToFit(QWidget *control) {
+    if (const auto *label = qobject_cast<QLabel *>(control); label && label->wordWrap())
+        return;
+    if (!qobject_cast<QLabel *>(control) && !qobject_cast<QCheckBox *>(control))
+        return;
+    const int needed = control->sizeHint().width();
+    if (needed > control->width())
+        control->resize(needed, control->height());
+}
+
 template <typename SetCaption>
 void apply(QWidget *control, const Texts &texts, SetCaption setCaption) {
     if (!texts.caption.isEmpty()) {
         setCaption(withPlainLineBreaks(texts.caption));
+        widenToFit(control);
         if (!qobject_cast<QLabel *>(control))
             control->setAccessibleName(oneLine(texts.caption));
     }
@@ -74,11 +88,21 @@ void translate(QObject *component, const QString &prefix, const LanguageFile &fi
             button->setText(shortCaption.isEmpty() ? text : withPlainLineBreaks(shortCaption));
         });
     } else if (auto *label = qobject_cast<QLabel *>(component)) {
-        apply(label, textsOf(file, prefix, "_Label", name),
-              [&](const QString &text) { label->setText(text); });
+        const Texts texts = textsOf(file, prefix, "_Label", name);
+        apply(label, texts, [&](const QString &text) { label->setText(text); });
+        // The field a label names is read out with the label's hint.
+        if (label->buddy() && !texts.hint.isEmpty())
+            label->buddy()->setAccessibleDescription(oneLine(texts.hint));
     } else if (auto *group = qobject_cast<QGroupBox *>(component)) {
-        apply(group, textsOf(file, prefix, "_GroupBox", name),
-              [&](const QString &text) { group->setTitle(text); });
+        const Texts texts = textsOf(file, prefix, "_GroupBox", name);
+        apply(group, texts, [&](const QString &text) { group->setTitle(text); });
+        // A list alone in its group is named and described by the group.
+        for (QComboBox *list : group->findChildren<QComboBox *>(Qt::FindDirectChildrenOnly)) {
+            if (!texts.caption.isEmpty())
+                list->setAccessibleName(oneLine(texts.caption));
+            if (!texts.hint.isEmpty())
+                list->setAccessibleDescription(oneLine(texts.hint));
+        }
     } else if (auto *dialog = qobject_cast<QFileDialog *>(component)) {
         const QString title = file.value(prefix + QStringLiteral("_Open_Dialog"), name);
         if (!title.isEmpty())

@@ -52,7 +52,7 @@ constexpr QRgb CaptionDisabled = qRgb(74, 112, 162);
 // A caption too wide for its glyph is set smaller, down to this size.
 constexpr int CaptionPixels = 8;
 constexpr int SmallestCaptionPixels = 6;
-constexpr int CaptionMargin = 2;
+constexpr int CaptionMargin = 1;
 
 void setCaptionLook(ImageButton *button, int captionDrop) {
     button->setTextPosition(ImageButton::tpOnGlyph);
