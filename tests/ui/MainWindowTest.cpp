@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSet>
+#include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -196,6 +197,7 @@ private slots:
     void shortcutsOfDisabledButtonsDoNothing();
     void spaceTicksTheCurrentRow();
     void tabReachesButtonsAndList();
+    void backgroundStartWithoutNotificationArea();
 };
 
 void MainWindowTest::initTestCase() {
@@ -937,6 +939,19 @@ void MainWindowTest::tabReachesButtonsAndList() {
     for (const char *name : {"ListView", "cSelectAll", "btnLoadMovie", "btnLoadDir", "btnCheckAll",
                              "btnIMDB", "btnPlay", "btnSetup"})
         QVERIFY2(reached.contains(QLatin1String(name)), name);
+}
+
+// A start with a movie or at log-in shows nothing where the icon can be reached, and a
+// minimised window where it cannot.
+void MainWindowTest::backgroundStartWithoutNotificationArea() {
+    Stage stage;
+    stage.window.tray().startHidden();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        QVERIFY(!stage.window.isVisible());
+        return;
+    }
+    QVERIFY(stage.window.isVisible());
+    QVERIFY(stage.window.isMinimized());
 }
 
 QTEST_MAIN(MainWindowTest)

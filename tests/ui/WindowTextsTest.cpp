@@ -2,6 +2,7 @@
 // every control tells a screen reader its name and what it does, and Qt's own texts follow the
 // interface language. The suite runs once more at a scale factor of 2.
 
+#include "catalogue/CatalogueModel.h"
 #include "retrieval/Downloader.h"
 #include "settings/Settings.h"
 #include "support/RecordingDesktop.h"
@@ -99,6 +100,7 @@ private slots:
     void textsFit();
     void screenReaderNames_data();
     void screenReaderNames();
+    void listCellsAreNamed();
     void qtTextsFollowTheLanguage_data();
     void qtTextsFollowTheLanguage();
 };
@@ -169,6 +171,33 @@ void WindowTextsTest::screenReaderNames() {
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(clear);
     QVERIFY(reader->text(QAccessible::Name) != clear->text());
     QCOMPARE(reader->text(QAccessible::Description), clear->toolTip().simplified());
+}
+
+void WindowTextsTest::listCellsAreNamed() {
+    Windows windows;
+    windows.language.applyLanguage(QStringLiteral("Polski"));
+    MovieEntry movie;
+    movie.fileName = windows.folder.filePath(QStringLiteral("Lato nad jeziorem.mkv"));
+    movie.state = MovieState::Downloaded;
+    windows.road.list.append(movie, QStringLiteral("1.2 GB"), QStringLiteral("downloaded"));
+    auto *list = windows.main.findChild<QWidget *>(QStringLiteral("ListView"));
+    QAccessibleTableInterface *table =
+        QAccessible::queryAccessibleInterface(list)->tableInterface();
+    QVERIFY(table);
+    for (const int column :
+         {CatalogueModel::CaptionColumn, CatalogueModel::FileNameColumn, CatalogueModel::SizeColumn,
+          CatalogueModel::DateColumn, CatalogueModel::StateColumn}) {
+        QAccessibleInterface *cell = table->cellAt(0, column);
+        QVERIFY(cell);
+        QVERIFY2(!cell->text(QAccessible::Name).trimmed().isEmpty(),
+                 qPrintable(QString::number(column)));
+    }
+    // The check column says whether the row is ticked.
+    QAccessibleInterface *tick = table->cellAt(0, CatalogueModel::CaptionColumn);
+    QVERIFY(tick->state().checkable);
+    QVERIFY(!tick->state().checked);
+    windows.road.list.setChecked(0, true);
+    QVERIFY(tick->state().checked);
 }
 
 void WindowTextsTest::qtTextsFollowTheLanguage_data() {
