@@ -103,7 +103,9 @@ void Program::startSettingsHalf(const QString &argument) {
             m_ended = true;
             return;
         }
+        m_mainWindow->tray().startHidden();
     } else {
+        m_mainWindow->tray().startHidden();
         m_road->intake.addPath(argument);
     }
     m_mainWindow->tray().updateHint();

@@ -16,23 +16,23 @@
 //   main window (the list)
 //     ImageBgn                 750 x 170  upper background (button column, column titles)
 //     Image3                   750 x 250  lower background (button column, detail panel)
-//     btnLoadMovie             50 x 34    up over down             "ADD MOVIE"
-//     btnLoadDir               50 x 34    up over down             "ADD FOLDER"
-//     BtnRemoveSelected        50 x 34    up over down disabled    "REMOVE"
-//     btnRemoveDownloaded      50 x 34    up over down disabled    "CLEAR DONE"
-//     btnCheckAll              50 x 34    up over down disabled    "SEARCH"
-//     btnIMDB                  50 x 50    up over down disabled    "IMDB"
-//     btnPlay                  50 x 50    up over down disabled    "PLAY"
-//     BtnAddComment            50 x 50    up over down disabled    "RATE"
-//     btnSubSend               50 x 50    up over down disabled    "UPLOAD"
-//     btnSetup                 50 x 50    up over down             "SETTINGS"
+//     btnLoadMovie             50 x 34    up over down
+//     btnLoadDir               50 x 34    up over down
+//     BtnRemoveSelected        50 x 34    up over down disabled
+//     btnRemoveDownloaded      50 x 34    up over down disabled
+//     btnCheckAll              50 x 34    up over down disabled
+//     btnIMDB                  50 x 50    up over down disabled
+//     btnPlay                  50 x 50    up over down disabled
+//     BtnAddComment            50 x 50    up over down disabled
+//     btnSubSend               50 x 50    up over down disabled
+//     btnSetup                 50 x 50    up over down
 //     ImageSBrak ImageSNew ImageSSearch ImageSOK2
 //                              16 x 16    list state icons: missing, new, searching, downloaded
 //   popup
 //     notifi_Image1            470 x 248  background (button column, cover well, web strip)
-//     notifi_btnIMDb           50 x 50    up over down disabled    "IMDB"
-//     notifi_btnPlay           50 x 50    up over down             "PLAY"
-//     notifi_btnShowList       50 x 50    up over down             "LIST"
+//     notifi_btnIMDb           50 x 50    up over down disabled
+//     notifi_btnPlay           50 x 50    up over down
+//     notifi_btnShowList       50 x 50    up over down
 //   settings and log-in dialogs
 //     btnUrl                   26 x 21    link to the service's site
 //   desktop
@@ -40,10 +40,10 @@
 //     tessmark                 16 to 256  application icon (drawn on a 256 grid)
 //
 // A button's pictures are "<control>-<state>": glyph("btnPlay", "over", ...) renders
-// ":/art/btnPlay-over.svg". Every glyph is an opaque tile that carries its own wording, so the
-// buttons draw no caption. The two backgrounds paint the button column too (colour
-// railColour()); a window taller than 420 pixels shows plain window colour between them,
-// where it may fill the column with railColour().
+// ":/art/btnPlay-over.svg". Every glyph is an opaque tile with its icon above and room for a
+// one-line caption below, which the windows draw in the interface language. The two backgrounds
+// paint the button column too (colour railColour()); a window taller than 420 pixels shows plain
+// window colour between them, where it may fill the column with railColour().
 namespace Artwork {
 
 // One picture and the size the windows draw it at.

@@ -3,14 +3,20 @@
 #include "platform/LegacyText.h"
 #include "settings/MessageTable.h"
 #include "settings/Settings.h"
+#include "ui/UiLog.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -33,12 +39,38 @@ Texts textsOf(const LanguageFile &file, const QString &prefix, const char *suffi
     return {file.value(section, name), file.value(section + QStringLiteral("_Hint"), name)};
 }
 
+// A screen reader reads a name on one line.
+QString oneLine(const QString &text) {
+    return withPlainLineBreaks(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+}
+
+// The caption and the hint, which are also what a screen reader says of the control. A label's
+// name is its text, which for the detail panel's values is the value shown, not the caption.
+// The windows are laid out for English: a caption longer than that widens its control to the
+// right rather than being cut off. Wrapped labels and the main window's glyph captions (which
+// are set smaller) keep their size.
+void widenToFit(QWidget *control) {
+    if (const auto *label = qobject_cast<QLabel *>(control); label && label->wordWrap())
+        return;
+    if (!qobject_cast<QLabel *>(control) && !qobject_cast<QCheckBox *>(control))
+        return;
+    const int needed = control->sizeHint().width();
+    if (needed > control->width())
+        control->resize(needed, control->height());
+}
+
 template <typename SetCaption>
 void apply(QWidget *control, const Texts &texts, SetCaption setCaption) {
-    if (!texts.caption.isEmpty())
+    if (!texts.caption.isEmpty()) {
         setCaption(withPlainLineBreaks(texts.caption));
-    if (!texts.hint.isEmpty())
+        widenToFit(control);
+        if (!qobject_cast<QLabel *>(control))
+            control->setAccessibleName(oneLine(texts.caption));
+    }
+    if (!texts.hint.isEmpty()) {
         control->setToolTip(withPlainLineBreaks(texts.hint));
+        control->setAccessibleDescription(oneLine(texts.hint));
+    }
 }
 
 void translate(QObject *component, const QString &prefix, const LanguageFile &file) {
@@ -49,14 +81,28 @@ void translate(QObject *component, const QString &prefix, const LanguageFile &fi
         apply(checkBox, textsOf(file, prefix, "_CheckBox", name),
               [&](const QString &text) { checkBox->setText(text); });
     } else if (auto *button = qobject_cast<QAbstractButton *>(component)) {
-        apply(button, textsOf(file, prefix, "_Button", name),
-              [&](const QString &text) { button->setText(text); });
+        // A glyph with room for a few words only shows its short caption ("_Caption"); the full
+        // caption is still its name for screen readers.
+        const QString shortCaption = file.value(prefix + QStringLiteral("_Caption"), name);
+        apply(button, textsOf(file, prefix, "_Button", name), [&](const QString &text) {
+            button->setText(shortCaption.isEmpty() ? text : withPlainLineBreaks(shortCaption));
+        });
     } else if (auto *label = qobject_cast<QLabel *>(component)) {
-        apply(label, textsOf(file, prefix, "_Label", name),
-              [&](const QString &text) { label->setText(text); });
+        const Texts texts = textsOf(file, prefix, "_Label", name);
+        apply(label, texts, [&](const QString &text) { label->setText(text); });
+        // The field a label names is read out with the label's hint.
+        if (label->buddy() && !texts.hint.isEmpty())
+            label->buddy()->setAccessibleDescription(oneLine(texts.hint));
     } else if (auto *group = qobject_cast<QGroupBox *>(component)) {
-        apply(group, textsOf(file, prefix, "_GroupBox", name),
-              [&](const QString &text) { group->setTitle(text); });
+        const Texts texts = textsOf(file, prefix, "_GroupBox", name);
+        apply(group, texts, [&](const QString &text) { group->setTitle(text); });
+        // A list alone in its group is named and described by the group.
+        for (QComboBox *list : group->findChildren<QComboBox *>(Qt::FindDirectChildrenOnly)) {
+            if (!texts.caption.isEmpty())
+                list->setAccessibleName(oneLine(texts.caption));
+            if (!texts.hint.isEmpty())
+                list->setAccessibleDescription(oneLine(texts.hint));
+        }
     } else if (auto *dialog = qobject_cast<QFileDialog *>(component)) {
         const QString title = file.value(prefix + QStringLiteral("_Open_Dialog"), name);
         if (!title.isEmpty())
@@ -80,6 +126,11 @@ InterfaceLanguage::InterfaceLanguage(QString languageFolder, MessageTable &table
     , m_subtitleDialogFilter(QStringLiteral("Subtitle|") + SubtitlePatterns +
                              QStringLiteral("|All files|*.*")) {}
 
+InterfaceLanguage::~InterfaceLanguage() {
+    if (m_qtTexts)
+        QCoreApplication::removeTranslator(m_qtTexts.get());
+}
+
 void InterfaceLanguage::addWindow(const QString &prefix, QWidget *window) {
     m_windows.append({prefix, window});
 }
@@ -95,6 +146,7 @@ void InterfaceLanguage::applyLanguage(const QString &requested) {
     const LanguageFile file(m_folder, name);
     applyMessages(m_messages, file);
     relabelFilters(file);
+    translateQt(file);
     m_currentName = name;
     m_settings.storeLanguage(name);
     for (const auto &[prefix, window] : m_windows)
@@ -130,6 +182,27 @@ void InterfaceLanguage::relabelFilters(const LanguageFile &file) {
     m_movieDialogFilter.replace(QLatin1String("All files"), label("all", "All files"));
     m_subtitleDialogFilter.replace(QLatin1String("Subtitle"), label("Subtitle", "Subtitle"));
     m_subtitleDialogFilter.replace(QLatin1String("All files"), label("all", "All files"));
+}
+
+void InterfaceLanguage::translateQt(const LanguageFile &file) {
+    if (m_qtTexts) {
+        QCoreApplication::removeTranslator(m_qtTexts.get());
+        m_qtTexts.reset();
+    }
+    // The code names a file of Qt's translations, so it is a bare language code or nothing.
+    static const QRegularExpression languageCode(QStringLiteral("^[a-z]{2,3}$"));
+    const QString code = file.value(QStringLiteral("Language"), QStringLiteral("Code"));
+    if (code.isEmpty() || !languageCode.match(code).hasMatch())
+        return;
+    auto texts = std::make_unique<QTranslator>();
+    if (!texts->load(QLocale(code), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qCWarning(lcUi) << "No Qt translation for" << code << "in"
+                        << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        return;
+    }
+    QCoreApplication::installTranslator(texts.get());
+    m_qtTexts = std::move(texts);
 }
 
 void InterfaceLanguage::setTitles() {

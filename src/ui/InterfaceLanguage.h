@@ -9,6 +9,9 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+class QTranslator;
 
 class MessageTable;
 class SettingsStore;
@@ -16,7 +19,8 @@ class SettingsStore;
 // The language of the program's windows and messages. Applying a language resets the messages to
 // their built-in English, takes the language file's messages, relabels the file dialogs'
 // filters, gives every named control of the five windows its caption and hint from the file,
-// and stores the choice as "Lang".
+// has Qt's own texts (Yes/No, the file dialogs) follow the file's "Language/Code" through Qt's
+// translations, and stores the choice as "Lang".
 class InterfaceLanguage {
 public:
     // The name that asks for the first application at start: the stored (or default) language,
@@ -24,6 +28,7 @@ public:
     static constexpr const char *Start = "Start";
 
     InterfaceLanguage(QString languageFolder, MessageTable &messages, SettingsStore &settings);
+    ~InterfaceLanguage();
 
     // The windows, in the order they are translated, each with its section prefix ("Panel",
     // "Setup", "Notifi", "IMDB", "Login").
@@ -59,6 +64,7 @@ private:
     void fillLanguageList();
     void relabelFilters(const LanguageFile &file);
     void setTitles();
+    void translateQt(const LanguageFile &file);
 
     QString m_folder;
     MessageTable &m_messages;
@@ -73,4 +79,6 @@ private:
     std::function<void()> m_appliedAction;
     QString m_movieDialogFilter;
     QString m_subtitleDialogFilter;
+    // Qt's translation for the current language, installed while it is.
+    std::unique_ptr<QTranslator> m_qtTexts;
 };

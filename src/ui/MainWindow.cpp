@@ -19,6 +19,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -40,9 +42,46 @@ constexpr int HintMilliseconds = 9000;
 constexpr QRect UpperArea(0, 0, 750, 170);
 constexpr QRect LowerArea(0, 170, 750, 250);
 
+// The art leaves the lower part of every glyph free for the caption, in the colours of the
+// glyph's states; captionDrop is how far below the button's middle the caption's line is
+// centred.
+constexpr int UpperCaptionDrop = 11;
+constexpr int LowerCaptionDrop = 15;
+constexpr QRgb CaptionUp = qRgb(191, 211, 236);
+constexpr QRgb CaptionDown = qRgb(185, 206, 234);
+constexpr QRgb CaptionDisabled = qRgb(74, 112, 162);
+// A caption too wide for its glyph is set smaller, down to this size.
+constexpr int CaptionPixels = 8;
+constexpr int SmallestCaptionPixels = 6;
+constexpr int CaptionMargin = 1;
+
+void setCaptionLook(ImageButton *button, int captionDrop) {
+    button->setTextPosition(ImageButton::tpOnGlyph);
+    button->setTextTopMargin(captionDrop);
+    button->setTextOver(ImageButton::toColor);
+    button->setTextOverColor(Qt::white);
+    button->setTextDownColor(QColor(CaptionDown));
+    button->setTextDisabledColor(QColor(CaptionDisabled));
+    QPalette colours = button->palette();
+    colours.setColor(button->foregroundRole(), QColor(CaptionUp));
+    button->setPalette(colours);
+}
+
+// The largest caption font, down to the smallest, in which the caption fits its glyph.
+void fitCaption(ImageButton *button) {
+    QFont font = arial(CaptionPixels);
+    font.setBold(true);
+    const int room = button->width() - 2 * CaptionMargin;
+    while (font.pixelSize() > SmallestCaptionPixels &&
+           QFontMetrics(font).horizontalAdvance(button->text()) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    button->setFont(font);
+}
+
 ImageButton *imageButton(QWidget *parent, const QString &name, const QRect &place,
                          const QString &caption, const QString &hint) {
     auto *button = new ImageButton(parent);
+    setCaptionLook(button, place.height() > 34 ? LowerCaptionDrop : UpperCaptionDrop);
     button->setObjectName(name);
     button->setGeometry(place);
     button->setButtonStyle(ImageButton::btNormal);
@@ -50,6 +89,10 @@ ImageButton *imageButton(QWidget *parent, const QString &name, const QRect &plac
     button->setCursor(Qt::PointingHandCursor);
     button->setText(caption);
     button->setToolTip(hint);
+    button->setAccessibleName(caption);
+    button->setAccessibleDescription(hint);
+    // Reached with Tab; the glyphs show no focus frame, the shortcuts are the quicker way.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setGlyphUp(Artwork::glyph(name, QStringLiteral("up"), place.size()));
     button->setGlyphOver(Artwork::glyph(name, QStringLiteral("over"), place.size()));
     button->setGlyphDown(Artwork::glyph(name, QStringLiteral("down"), place.size()));
@@ -126,6 +169,7 @@ MainWindow::MainWindow(Downloader &downloader, QtDesktop *desktop,
     buildUpperArea();
     buildLowerArea();
     m_tray = new TrayController(*this, m_road);
+    buildActions();
     connect(m_tray, &TrayController::showingFromTray, m_listView,
             &QAbstractItemView::clearSelection);
     for (QWidget *control : findChildren<QWidget *>())
@@ -143,6 +187,7 @@ MainWindow::MainWindow(Downloader &downloader, QtDesktop *desktop,
         desktop->setMainWindow(this);
         desktop->setTrayIcon(m_tray->icon());
     }
+    fitCaptions();
     refreshPanels();
 }
 
@@ -161,13 +206,12 @@ void MainWindow::buildUpperArea() {
                                QStringLiteral("Wyszukaj napisy do wszystkich\nfilmów w podanym "
                                               "katalogu."));
     m_btnRemoveSelected = imageButton(this, QStringLiteral("BtnRemoveSelected"), {0, 68, 50, 34},
-                                      QStringLiteral("Remove Selected"), QString());
-    m_btnRemoveDownloaded =
-        imageButton(this, QStringLiteral("btnRemoveDownloaded"), {0, 102, 50, 34},
-                    QStringLiteral("Remove Downloaded"), QString());
-    m_btnCheckAll = imageButton(this, QStringLiteral("btnCheckAll"), {0, 136, 50, 34},
-                                QStringLiteral("Search Subtitles"),
-                                QStringLiteral("Sprawdź ponownie wszystkie napisy"));
+                                      QStringLiteral("REMOVE"), QString());
+    m_btnRemoveDownloaded = imageButton(this, QStringLiteral("btnRemoveDownloaded"),
+                                        {0, 102, 50, 34}, QStringLiteral("CLEAR DONE"), QString());
+    m_btnCheckAll =
+        imageButton(this, QStringLiteral("btnCheckAll"), {0, 136, 50, 34}, QStringLiteral("SEARCH"),
+                    QStringLiteral("Sprawdź ponownie wszystkie napisy"));
     connect(m_btnLoadMovie, &QAbstractButton::clicked, this, &MainWindow::onBtnLoadMovieClicked);
     connect(m_btnLoadDir, &QAbstractButton::clicked, this, &MainWindow::onBtnLoadDirClicked);
     connect(m_btnRemoveSelected, &QAbstractButton::clicked, this,
@@ -188,11 +232,12 @@ void MainWindow::buildUpperArea() {
         const char *text;
         int left;
     } titles[] = {{"llfilename", "Filename", 84}, {"llsize", "Size", 575}, {"lldate", "Date", 637}};
-    for (const auto &title : titles) {
+    QLabel **const columns[] = {&m_llfilename, &m_llsize, &m_lldate};
+    for (size_t i = 0; i < std::size(titles); ++i) {
         QLabel *column =
-            label(this, QLatin1String(title.name), QLatin1String(title.text), titleFont);
-        column->move(title.left, 6);
-        column->adjustSize();
+            label(this, QLatin1String(titles[i].name), QLatin1String(titles[i].text), titleFont);
+        column->move(titles[i].left, 6);
+        *columns[i] = column;
     }
 
     m_listView = new MovieListView(m_road.list, this);
@@ -215,13 +260,14 @@ void MainWindow::buildLowerArea() {
                                    "dane filmu"));
     m_btnPlay = imageButton(this, QStringLiteral("btnPlay"), {0, 220, 50, 50},
                             QStringLiteral("PLAY"), QStringLiteral("Odtwórz Film"));
-    m_btnAddComment = imageButton(this, QStringLiteral("BtnAddComment"), {0, 270, 50, 50},
-                                  QString(), QStringLiteral("Podziekowanie lub komentarz"));
-    m_btnSubSend = imageButton(this, QStringLiteral("btnSubSend"), {0, 320, 50, 50},
-                               QStringLiteral("Upload Subtitles"),
-                               QStringLiteral("Wyślij napisy na serwer Vintrella"));
+    m_btnAddComment =
+        imageButton(this, QStringLiteral("BtnAddComment"), {0, 270, 50, 50}, QStringLiteral("RATE"),
+                    QStringLiteral("Podziekowanie lub komentarz"));
+    m_btnSubSend =
+        imageButton(this, QStringLiteral("btnSubSend"), {0, 320, 50, 50}, QStringLiteral("UPLOAD"),
+                    QStringLiteral("Wyślij napisy na serwer Vintrella"));
     m_btnSetup = imageButton(this, QStringLiteral("btnSetup"), {0, 370, 50, 50},
-                             QStringLiteral("Ustawienia"), QStringLiteral("Ustawienia programu"));
+                             QStringLiteral("SETTINGS"), QStringLiteral("Ustawienia programu"));
     for (ImageButton *button : {m_btnIMDB, m_btnPlay, m_btnAddComment, m_btnSubSend, m_btnSetup})
         keepToBottom(button);
     m_btnIMDB->setEnabled(false);
@@ -268,6 +314,54 @@ void MainWindow::buildLowerArea() {
     m_subtitleFileDialog->setObjectName(QStringLiteral("SubtitleFileDialog"));
     m_subtitleFileDialog->setFileMode(QFileDialog::ExistingFile);
     m_subtitleFileDialog->setNameFilters(qtNameFilters(m_language.subtitleFilter()));
+}
+
+// The window's commands for the keyboard. They press the buttons, so that a disabled button's
+// command does nothing, and they make up the window's context menu, where Quit ends the program
+// on a desktop without a notification area.
+void MainWindow::buildActions() {
+    const auto command = [this](const char *name, const QString &text,
+                                const QList<QKeySequence> &keys, auto slot) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    };
+    const auto press = [](QAbstractButton *button) {
+        return [button] {
+            button->click();
+        };
+    };
+    command("actAddMovie", QStringLiteral("Add movie..."), {QKeySequence(Qt::CTRL | Qt::Key_O)},
+            press(m_btnLoadMovie));
+    command("actAddFolder", QStringLiteral("Add folder..."),
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}, press(m_btnLoadDir));
+    command("actRemoveTicked", QStringLiteral("Remove ticked"), {QKeySequence(Qt::Key_Delete)},
+            press(m_btnRemoveSelected));
+    command("actClearDownloaded", QStringLiteral("Remove downloaded"),
+            {QKeySequence(Qt::SHIFT | Qt::Key_Delete)}, press(m_btnRemoveDownloaded));
+    command("actSearchNow", QStringLiteral("Search now"), {QKeySequence(Qt::Key_F5)},
+            press(m_btnCheckAll));
+    command("actPlay", QStringLiteral("Play"),
+            {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, press(m_btnPlay));
+    command("actTitlePage", QStringLiteral("Title page on IMDb"),
+            {QKeySequence(Qt::CTRL | Qt::Key_I)}, press(m_btnIMDB));
+    command("actSettings", QStringLiteral("Settings"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+            press(m_btnSetup));
+    command("actQuit", QStringLiteral("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)},
+            [this] { m_tray->quit(); });
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void MainWindow::fitCaptions() {
+    for (ImageButton *button : findChildren<ImageButton *>())
+        fitCaption(button);
+    for (QLabel *title : {m_llfilename, m_llsize, m_lldate})
+        title->adjustSize();
+    // The check box stands alone over the list's check column: its caption names it for screen
+    // readers and is not shown.
+    m_cSelectAll->setText(QString());
 }
 
 void MainWindow::connectRoad() {
@@ -347,6 +441,7 @@ void MainWindow::onListViewRowSelected(int row) {
 }
 
 void MainWindow::refillDetails() {
+    fitCaptions();
     const int row = selectedRow();
     if (row >= 0)
         m_details->showTexts(m_road.list.entry(row));

@@ -77,12 +77,15 @@ private:
     MainWindow(Downloader &road, QtDesktop *desktop, InterfaceLanguage &language, QWidget *parent);
     void buildUpperArea();
     void buildLowerArea();
+    void buildActions();
+    void fitCaptions();
     void connectRoad();
     void placeLowerArea();
     void keepToBottom(QWidget *control);
 
     void onListViewRowSelected(int row);
-    // After a language is applied: the detail panel's value labels hold the file's captions.
+    // After a language is applied: the detail panel's value labels hold the file's captions, and
+    // captions and column titles take the room their new texts need.
     void refillDetails();
     void onBtnLoadMovieClicked();
     void onBtnLoadDirClicked();
@@ -113,6 +116,9 @@ private:
     ImageButton *m_btnRemoveDownloaded = nullptr;
     ImageButton *m_btnCheckAll = nullptr;
     QCheckBox *m_cSelectAll = nullptr;
+    QLabel *m_llfilename = nullptr;
+    QLabel *m_llsize = nullptr;
+    QLabel *m_lldate = nullptr;
     MovieListView *m_listView = nullptr;
 
     ImageButton *m_btnIMDB = nullptr;

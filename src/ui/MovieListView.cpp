@@ -3,6 +3,7 @@
 #include "ui/Artwork.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -106,7 +107,8 @@ private:
 } // namespace
 
 MovieListView::MovieListView(CatalogueModel &list, QWidget *parent)
-    : QTableView(parent) {
+    : QTableView(parent)
+    , m_list(list) {
     setModel(&list);
     setItemDelegate(new MovieListDelegate(list, this));
 
@@ -161,6 +163,16 @@ MovieListView::MovieListView(CatalogueModel &list, QWidget *parent)
 int MovieListView::selectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void MovieListView::keyPressEvent(QKeyEvent *event) {
+    const int row = currentIndex().row();
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier || row < 0) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    m_list.setChecked(row, !m_list.isChecked(row));
+    event->accept();
 }
 
 void MovieListView::paintEvent(QPaintEvent *event) {

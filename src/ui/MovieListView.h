@@ -31,6 +31,11 @@ public:
     int selectedRow() const;
 
 protected:
+    // Space ticks or unticks the current row, whichever cell is current.
+    void keyPressEvent(QKeyEvent *event) override;
     // Draws the vertical grid lines over the whole list, rows or not.
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    CatalogueModel &m_list;
 };

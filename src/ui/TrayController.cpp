@@ -18,7 +18,7 @@ TrayController::TrayController(QWidget &window, Downloader &road)
     m_popupMenuTray->setObjectName(QStringLiteral("PopupMenuTray"));
     m_closeAction = m_popupMenuTray->addAction(QStringLiteral("Close"));
     m_closeAction->setObjectName(QStringLiteral("MClose"));
-    connect(m_closeAction, &QAction::triggered, this, &TrayController::onMCloseClicked);
+    connect(m_closeAction, &QAction::triggered, this, &TrayController::quit);
 
     m_icon = new QSystemTrayIcon(Artwork::trayIcon(), &window);
     m_icon->setObjectName(QStringLiteral("TrayIcon"));
@@ -63,6 +63,11 @@ void TrayController::hideApplication() {
         m_window.showMinimized();
 }
 
+void TrayController::startHidden() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        m_window.showMinimized();
+}
+
 void TrayController::hideStillWorking() {
     hideApplication();
     if (++m_hidesStillWorking == 1)
@@ -80,8 +85,7 @@ void TrayController::onTrayIconClicked() {
     showApplication();
 }
 
-void TrayController::onMCloseClicked() {
-    // "Close" ends the program, whatever is still searched.
+void TrayController::quit() {
     Waiting::setQuitting(true);
     m_window.close();
 }

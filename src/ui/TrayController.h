@@ -29,6 +29,9 @@ public:
     void showApplication();
     // Hides the window to the notification area (minimises it where there is none).
     void hideApplication();
+    // A start that works in the background: nothing to show where there is a notification area,
+    // the window minimised where there is none, so that the running program can be reached.
+    void startHidden();
     // Hides the window while movies are still searched; the first time since start a balloon
     // says that the program goes on working.
     void hideStillWorking();
@@ -36,13 +39,14 @@ public:
     // showingFromTray).
     void onTrayIconClicked();
 
+    // Ends the program, whatever is still searched: the menu's "Close" and the window's Quit.
+    void quit();
+
 signals:
     // The window is about to come back through the icon.
     void showingFromTray();
 
 private:
-    void onMCloseClicked();
-
     QWidget &m_window;
     Downloader &m_road;
     QMenu *m_popupMenuTray = nullptr;

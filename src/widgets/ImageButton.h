@@ -15,8 +15,9 @@
 // setDown(), checkable and auto-repeat play no part. The sticky pressed state of the two speed
 // styles is the "Down" property, named stickyDown here because QAbstractButton::down is taken.
 //
-// The windows of this program use one configuration: btNormal, no border, caption not drawn
-// (tpNone). In it no edge is drawn and the picture never moves when pressed.
+// The windows of this program use one configuration: btNormal, no border, the caption on the
+// glyph (tpOnGlyph, moved down into the room the art leaves under its icon). In it no edge is
+// drawn and the picture never moves when pressed.
 class ImageButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QPixmap glyphUp READ glyphUp WRITE setGlyphUp)

@@ -10,6 +10,7 @@
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/ImageButton.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,6 +33,10 @@ const QStringList WindowsNotBuilt = {QStringLiteral("notifi"), QStringLiteral("i
 
 // The section suffixes under which InterfaceLanguage looks a control up, by its kind.
 QStringList sectionSuffixes(const QObject *control) {
+    if (const auto *glyph = qobject_cast<const ImageButton *>(control);
+        glyph && glyph->textPosition() != ImageButton::tpNone)
+        return {QStringLiteral("_Button"), QStringLiteral("_Button_Hint"),
+                QStringLiteral("_Caption")};
     if (qobject_cast<const QCheckBox *>(control))
         return {QStringLiteral("_CheckBox"), QStringLiteral("_CheckBox_Hint")};
     if (qobject_cast<const QAbstractButton *>(control))
@@ -105,6 +110,8 @@ Expected expectedSections() {
     fixed[QStringLiteral("openfile")] = {QStringLiteral("video"), QStringLiteral("all"),
                                          QStringLiteral("subtitle")};
     Expected expected{fixed, fixed};
+    // English needs no translation of Qt's own texts.
+    expected.known[QStringLiteral("language")] = {QStringLiteral("code")};
     addControls(expected, QStringLiteral("Panel"), window);
     addControls(expected, QStringLiteral("Setup"), setup);
     addControls(expected, QStringLiteral("Login"), login);
@@ -142,6 +149,10 @@ void LanguageFilesTest::initTestCase() {
                 .contains(QStringLiteral("cautostart")));
     QVERIFY(
         expected.required.value(QStringLiteral("login_button")).contains(QStringLiteral("okbtn")));
+    QVERIFY(expected.required.value(QStringLiteral("panel_caption"))
+                .contains(QStringLiteral("btnremovedownloaded")));
+    QVERIFY(
+        expected.required.value(QStringLiteral("panel_menu")).contains(QStringLiteral("actquit")));
 }
 
 void LanguageFilesTest::file_data() {

@@ -23,9 +23,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QSet>
+#include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -55,6 +58,7 @@ struct Stage {
     MainWindow window{road, language};
 
     Stage() {
+        QObject::connect(&road.search, &SearchRun::runStarted, [this] { ++runsStarted; });
         road.schedule.stop();
         road.loadCatalogue();
     }
@@ -89,6 +93,8 @@ struct Stage {
         window.show();
         return QTest::qWaitForWindowExposed(&window);
     }
+    // Search runs started since the stage was made.
+    int runsStarted = 0;
     // Shown to the person: visible and not minimised.
     bool onScreen() const { return window.isVisible() && !window.isMinimized(); }
 };
@@ -188,6 +194,12 @@ private slots:
     void geometry();
     void backgroundDrag_data();
     void backgroundDrag();
+    void shortcuts_data();
+    void shortcuts();
+    void shortcutsOfDisabledButtonsDoNothing();
+    void spaceTicksTheCurrentRow();
+    void tabReachesButtonsAndList();
+    void backgroundStartWithoutNotificationArea();
 };
 
 void MainWindowTest::initTestCase() {
@@ -824,6 +836,141 @@ void MainWindowTest::backgroundDrag() {
     const QPoint before = stage.window.pos();
     send(QEvent::MouseMove, {310, 15}, Qt::NoButton, Qt::LeftButton, {});
     QCOMPARE(stage.window.pos(), moves ? before + QPoint(10, 5) : before);
+}
+
+// What a key does in the shown window, with a downloaded movie (ticked, with an IMDb number)
+// selected and a new one beside it. The dialogs of Ctrl+O and Ctrl+Shift+O wait for the person,
+// so for those two only the window's binding is checked.
+using Effect = std::function<bool(Stage &)>;
+Q_DECLARE_METATYPE(Effect)
+
+void MainWindowTest::shortcuts_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<Effect>("effect");
+    const auto calls = [](const char *kind, int count) {
+        return [kind, count](Stage &stage) {
+            return stage.desktop.callsOf(QLatin1String(kind)).size() == count;
+        };
+    };
+    const auto rows = [](int count) {
+        return [count](Stage &stage) {
+            return stage.road.list.rowCount() == count;
+        };
+    };
+    const auto bound = [](Stage &) {
+        return true;
+    };
+    QTest::newRow("add movie") << QKeySequence(QStringLiteral("Ctrl+O"))
+                               << QStringLiteral("actAddMovie") << Effect(bound);
+    QTest::newRow("add folder") << QKeySequence(QStringLiteral("Ctrl+Shift+O"))
+                                << QStringLiteral("actAddFolder") << Effect(bound);
+    QTest::newRow("remove ticked") << QKeySequence(QStringLiteral("Del"))
+                                   << QStringLiteral("actRemoveTicked") << Effect(rows(1));
+    QTest::newRow("clear downloaded") << QKeySequence(QStringLiteral("Shift+Del"))
+                                      << QStringLiteral("actClearDownloaded") << Effect(rows(1));
+    QTest::newRow("search now") << QKeySequence(QStringLiteral("F5"))
+                                << QStringLiteral("actSearchNow")
+                                << Effect([](Stage &stage) { return stage.runsStarted == 1; });
+    QTest::newRow("play") << QKeySequence(Qt::Key_Return) << QStringLiteral("actPlay")
+                          << Effect(calls("file", 1));
+    QTest::newRow("play, keypad") << QKeySequence(Qt::Key_Enter) << QStringLiteral("actPlay")
+                                  << Effect(calls("file", 1));
+    QTest::newRow("title page") << QKeySequence(QStringLiteral("Ctrl+I"))
+                                << QStringLiteral("actTitlePage") << Effect(calls("url", 1));
+    QTest::newRow("settings")
+        << QKeySequence(QStringLiteral("Ctrl+,")) << QStringLiteral("actSettings")
+        << Effect([](Stage &stage) {
+               return stage.window.findChild<QWidget *>(QStringLiteral("settings"))->isVisible();
+           });
+    QTest::newRow("quit while movies are searched")
+        << QKeySequence(QStringLiteral("Ctrl+Q")) << QStringLiteral("actQuit")
+        << Effect([](Stage &stage) { return Waiting::isQuitting() && !stage.onScreen(); });
+}
+
+void MainWindowTest::shortcuts() {
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, action);
+    QFETCH(Effect, effect);
+
+    Stage stage;
+    stage.add({MovieState::Downloaded, QStringLiteral("0471825"), true, {}});
+    stage.add({MovieState::Searching, {}, false, {}});
+    auto *settings = new QWidget(&stage.window, Qt::Window);
+    settings->setObjectName(QStringLiteral("settings"));
+    stage.window.setSettingsWindow(settings);
+    QVERIFY(stage.show());
+    stage.select(0);
+    stage.list()->setFocus();
+
+    // The command is in the window's menu, under its key.
+    const auto *command = stage.window.findChild<QAction *>(action);
+    QVERIFY(command);
+    QVERIFY(stage.window.actions().contains(command));
+    QVERIFY(command->shortcuts().contains(keys));
+    QCOMPARE(stage.window.contextMenuPolicy(), Qt::ActionsContextMenu);
+    if (action.startsWith(QLatin1String("actAdd")))
+        return;
+
+    QTest::keySequence(&stage.window, keys);
+    QVERIFY(effect(stage));
+}
+
+void MainWindowTest::shortcutsOfDisabledButtonsDoNothing() {
+    Stage stage;
+    stage.add({MovieState::Missing, {}, false, {}});
+    QVERIFY(stage.show());
+    stage.select(0);
+    for (const char *keys : {"Del", "Shift+Del", "Return", "Ctrl+I"})
+        QTest::keySequence(&stage.window, QKeySequence(QLatin1String(keys)));
+    QCOMPARE(stage.road.list.rowCount(), 1);
+    QVERIFY(stage.desktop.callsOf(QStringLiteral("file")).isEmpty());
+    QVERIFY(stage.desktop.callsOf(QStringLiteral("url")).isEmpty());
+}
+
+void MainWindowTest::spaceTicksTheCurrentRow() {
+    Stage stage;
+    stage.add({});
+    stage.add({});
+    QVERIFY(stage.show());
+    stage.list()->setFocus();
+    // The current cell is in the file name column, not the check column.
+    stage.list()->setCurrentIndex(stage.road.list.index(1, CatalogueModel::FileNameColumn));
+    QTest::keyClick(stage.list(), Qt::Key_Space);
+    QVERIFY(stage.road.list.isChecked(1));
+    QVERIFY(!stage.road.list.isChecked(0));
+    QVERIFY(stage.find("BtnRemoveSelected")->isEnabled());
+    QTest::keyClick(stage.list(), Qt::Key_Space);
+    QVERIFY(!stage.road.list.isChecked(1));
+}
+
+void MainWindowTest::tabReachesButtonsAndList() {
+    Stage stage;
+    stage.add({MovieState::Downloaded, QStringLiteral("0471825"), false, {}});
+    QVERIFY(stage.show());
+    stage.select(0);
+    QSet<QString> reached;
+    QWidget *start = stage.window.nextInFocusChain();
+    for (QWidget *at = start; at && at != &stage.window; at = at->nextInFocusChain())
+        if ((at->focusPolicy() & Qt::TabFocus) && at->isVisibleTo(&stage.window) &&
+            at->isEnabled() && at->window() == &stage.window)
+            reached.insert(at->objectName());
+    for (const char *name : {"ListView", "cSelectAll", "btnLoadMovie", "btnLoadDir", "btnCheckAll",
+                             "btnIMDB", "btnPlay", "btnSetup"})
+        QVERIFY2(reached.contains(QLatin1String(name)), name);
+}
+
+// A start with a movie or at log-in shows nothing where the icon can be reached, and a
+// minimised window where it cannot.
+void MainWindowTest::backgroundStartWithoutNotificationArea() {
+    Stage stage;
+    stage.window.tray().startHidden();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        QVERIFY(!stage.window.isVisible());
+        return;
+    }
+    QVERIFY(stage.window.isVisible());
+    QVERIFY(stage.window.isMinimized());
 }
 
 QTEST_MAIN(MainWindowTest)

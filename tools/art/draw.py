@@ -7,10 +7,9 @@ and run it again:
 
     tools/art/draw.py            # rewrites resources/art/ and resources/art.qrc
 
-Wording on the button glyphs is turned into outlines here (DejaVu Sans Condensed Bold, read
-with fontTools: Debian package python3-fonttools), so the pictures never depend on the fonts
-of the machine that shows them. QtSvg renders SVG Tiny 1.2: plain shapes, paths, linear
-gradients and opacity only -- no filters, masks or CSS.
+The button glyphs carry no words: the windows draw each caption under its icon in the
+interface language. QtSvg renders SVG Tiny 1.2: plain shapes, paths, linear gradients and
+opacity only -- no filters, masks or CSS.
 
 Sizes are the ones the windows draw at (see src/ui/Artwork.h); every picture is drawn on a
 pixel grid of exactly that size.
@@ -19,21 +18,11 @@ pixel grid of exactly that size.
 from __future__ import annotations
 
 import math
-import sys
 from pathlib import Path
-
-try:
-    from fontTools.pens.svgPathPen import SVGPathPen
-    from fontTools.pens.transformPen import TransformPen
-    from fontTools.ttLib import TTFont
-except ImportError:  # pragma: no cover - a message for the person running the script
-    sys.exit("draw.py needs fontTools: apt-get install python3-fonttools "
-             "(and run it with /usr/bin/python3)")
 
 ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "resources" / "art"
 QRC = ROOT / "resources" / "art.qrc"
-LABEL_FONT = Path("/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf")
 
 # ---------------------------------------------------------------------------------------------
 # Palette. The first five are the window's own colours; the rest are derived from them.
@@ -57,64 +46,18 @@ RED = "#E0513F"         # missing
 # One look per button state. Every glyph is an opaque tile, so a button looks the same
 # whatever is painted under it; the tiles stack into the window's left column.
 STATES = {
-    "up": dict(top=RAIL, bottom=RAIL, edge_hi=RAIL_HI, icon="#E9F1FB", label="#BFD3EC",
+    "up": dict(top=RAIL, bottom=RAIL, edge_hi=RAIL_HI, icon="#E9F1FB",
                add=AMBER, remove=CORAL, mark=NAVY, bar=None, dy=0, inset=False),
-    "over": dict(top="#3A7CC4", bottom="#2A67AD", edge_hi="#5592D6", icon=WHITE, label=WHITE,
+    "over": dict(top="#3A7CC4", bottom="#2A67AD", edge_hi="#5592D6", icon=WHITE,
                  add="#FFC95E", remove="#FF8D7A", mark=NAVY, bar=AMBER, dy=0, inset=False),
     "down": dict(top="#09345F", bottom="#0D3F78", edge_hi="#062747", icon="#D2E2F5",
-                 label="#B9CEEA", add="#E9AB36", remove="#E0705E", mark=NAVY, bar=AMBER, dy=1,
+                 add="#E9AB36", remove="#E0705E", mark=NAVY, bar=AMBER, dy=1,
                  inset=True),
-    "disabled": dict(top=RAIL, bottom=RAIL, edge_hi=RAIL_HI, icon="#4A70A2", label="#4A70A2",
+    "disabled": dict(top=RAIL, bottom=RAIL, edge_hi=RAIL_HI, icon="#4A70A2",
                      add="#52739C", remove="#52739C", mark=RAIL, bar=None, dy=0, inset=False),
 }
 
 STROKE = 2.0  # every outline icon; the small upper glyphs use the same weight
-
-
-# ---------------------------------------------------------------------------------------------
-# Text as outlines.
-
-class OutlineFont:
-    def __init__(self, path: Path):
-        self.font = TTFont(str(path))
-        self.glyphs = self.font.getGlyphSet()
-        self.cmap = self.font.getBestCmap()
-        self.upem = self.font["head"].unitsPerEm
-        self.hmtx = self.font["hmtx"]
-
-    def _names(self, text: str) -> list[str]:
-        return [self.cmap[ord(ch)] for ch in text]
-
-    def width(self, text: str, size: float, tracking: float) -> float:
-        scale = size / self.upem
-        names = self._names(text)
-        return sum(self.hmtx[n][0] * scale for n in names) + tracking * (len(names) - 1)
-
-    def path(self, text: str, size: float, x: float, baseline: float, tracking: float) -> str:
-        pen = SVGPathPen(self.glyphs, ntos=lambda v: f"{v:.2f}".rstrip("0").rstrip("."))
-        scale = size / self.upem
-        for name in self._names(text):
-            self.glyphs[name].draw(TransformPen(pen, (scale, 0, 0, -scale, x, baseline)))
-            x += self.hmtx[name][0] * scale + tracking
-        return pen.getCommands()
-
-
-FONT = OutlineFont(LABEL_FONT)
-LABEL_SIZE = 6.8      # cap height about 5 px
-LABEL_TRACKING = 0.15
-LABEL_ROOM = 42       # widest label: 4 px clear of each edge of a 50 px button
-
-
-def label(text: str, centre_x: float, baseline: float, colour: str) -> str:
-    """One line of wording, centred; a label too wide for the button is set tighter first,
-    then smaller."""
-    size, tracking = LABEL_SIZE, LABEL_TRACKING
-    if FONT.width(text, size, tracking) > LABEL_ROOM:
-        tracking = 0.0
-        size = min(size, size * LABEL_ROOM / FONT.width(text, size, tracking))
-    width = FONT.width(text, size, tracking)
-    d = FONT.path(text, size, centre_x - width / 2, baseline, tracking)
-    return f'<path fill="{colour}" d="{d}"/>'
 
 
 # ---------------------------------------------------------------------------------------------
@@ -202,8 +145,8 @@ def badge(cx: float, cy: float, kind: str, look: dict, radius: float = 4.6) -> s
     return "\n".join(parts)
 
 
-# Upper column glyphs: 50 x 34, an 18 px icon above a one-line label.
-# Lower column and popup glyphs: 50 x 50, a 24 px icon above a one-line label.
+# Upper column glyphs: 50 x 34, an 18 px icon with room for a one-line caption below it.
+# Lower column and popup glyphs: 50 x 50, a 24 px icon with room for a caption below it.
 
 def icon_movie(c: dict) -> str:  # 18 grid: a movie file
     return "\n".join([
@@ -300,28 +243,28 @@ def icon_list(c: dict) -> str:  # 24 grid: the list window
     return dots + stroked("M9 6H20.5M9 12H20.5M9 18H20.5", c["icon"])
 
 
-UPPER = dict(width=50, height=34, icon=18, icon_x=16, icon_y=3, baseline=30.5)
-LOWER = dict(width=50, height=50, icon=24, icon_x=13, icon_y=7, baseline=42.5)
+UPPER = dict(width=50, height=34, icon=18, icon_x=16, icon_y=3)
+LOWER = dict(width=50, height=50, icon=24, icon_x=13, icon_y=7)
 
 BUTTONS = [
-    # stem, geometry, icon, wording, can be disabled
-    ("btnLoadMovie", UPPER, icon_movie, "ADD MOVIE", False),
-    ("btnLoadDir", UPPER, icon_folder, "ADD FOLDER", False),
-    ("BtnRemoveSelected", UPPER, icon_remove_ticked, "REMOVE", True),
-    ("btnRemoveDownloaded", UPPER, icon_remove_done, "CLEAR DONE", True),
-    ("btnCheckAll", UPPER, icon_search, "SEARCH", True),
-    ("btnIMDB", LOWER, icon_imdb, "IMDB", True),
-    ("btnPlay", LOWER, icon_play, "PLAY", True),
-    ("BtnAddComment", LOWER, icon_rate, "RATE", True),
-    ("btnSubSend", LOWER, icon_upload, "UPLOAD", True),
-    ("btnSetup", LOWER, icon_settings, "SETTINGS", False),
-    ("notifi_btnIMDb", LOWER, icon_imdb, "IMDB", True),
-    ("notifi_btnPlay", LOWER, icon_play, "PLAY", False),
-    ("notifi_btnShowList", LOWER, icon_list, "LIST", False),
+    # stem, geometry, icon, can be disabled
+    ("btnLoadMovie", UPPER, icon_movie, False),
+    ("btnLoadDir", UPPER, icon_folder, False),
+    ("BtnRemoveSelected", UPPER, icon_remove_ticked, True),
+    ("btnRemoveDownloaded", UPPER, icon_remove_done, True),
+    ("btnCheckAll", UPPER, icon_search, True),
+    ("btnIMDB", LOWER, icon_imdb, True),
+    ("btnPlay", LOWER, icon_play, True),
+    ("BtnAddComment", LOWER, icon_rate, True),
+    ("btnSubSend", LOWER, icon_upload, True),
+    ("btnSetup", LOWER, icon_settings, False),
+    ("notifi_btnIMDb", LOWER, icon_imdb, True),
+    ("notifi_btnPlay", LOWER, icon_play, False),
+    ("notifi_btnShowList", LOWER, icon_list, False),
 ]
 
 
-def button(geometry: dict, icon, wording: str, state: str) -> str:
+def button(geometry: dict, icon, state: str) -> str:
     look = STATES[state]
     w, h = geometry["width"], geometry["height"]
     defs, body = tile(w, h, look)
@@ -330,8 +273,7 @@ def button(geometry: dict, icon, wording: str, state: str) -> str:
     shift = geometry["icon_y"] + dy
     defs += vgradient("ring", -shift, h - shift, [(0, look["top"]), (1, look["bottom"])])
     content = (f'<g transform="translate({geometry["icon_x"]} {geometry["icon_y"] + dy})">\n'
-               f"{icon(look)}\n</g>\n"
-               + label(wording, w / 2, geometry["baseline"] + dy, look["label"]))
+               f"{icon(look)}\n</g>")
     return svg(w, h, body + "\n" + content, defs)
 
 
@@ -514,9 +456,9 @@ def pictures() -> dict[str, str]:
         "tessmark": application_icon(),
     }
     out.update(state_icons())
-    for stem, geometry, icon, wording, can_disable in BUTTONS:
+    for stem, geometry, icon, can_disable in BUTTONS:
         for state in ("up", "over", "down") + (("disabled",) if can_disable else ()):
-            out[f"{stem}-{state}"] = button(geometry, icon, wording, state)
+            out[f"{stem}-{state}"] = button(geometry, icon, state)
     return out
 
 
