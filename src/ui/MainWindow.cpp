@@ -56,9 +56,9 @@ constexpr int SmallestCaptionPixels = 6;
 constexpr int CaptionMargin = 1;
 
 void setCaptionLook(ImageButton *button, int captionDrop) {
-    button->setTextPosition(ImageButton::tpOnGlyph);
+    button->setTextPosition(ImageButton::TextOnGlyph);
     button->setTextTopMargin(captionDrop);
-    button->setTextOver(ImageButton::toColor);
+    button->setTextOver(ImageButton::ColourOver);
     button->setTextOverColor(Qt::white);
     button->setTextDownColor(QColor(CaptionDown));
     button->setTextDisabledColor(QColor(CaptionDisabled));
@@ -84,7 +84,7 @@ ImageButton *imageButton(QWidget *parent, const QString &name, const QRect &plac
     setCaptionLook(button, place.height() > 34 ? LowerCaptionDrop : UpperCaptionDrop);
     button->setObjectName(name);
     button->setGeometry(place);
-    button->setButtonStyle(ImageButton::btNormal);
+    button->setButtonStyle(ImageButton::NormalStyle);
     button->setBorder(false);
     button->setCursor(Qt::PointingHandCursor);
     button->setText(caption);

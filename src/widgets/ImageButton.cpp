@@ -13,14 +13,14 @@ constexpr int CaptionSpacing = 4;
 
 ImageButton::GlyphState glyphFor(bool disabled, bool down) {
     if (disabled)
-        return ImageButton::gsDisabled;
-    return down ? ImageButton::gsDown : ImageButton::gsUp;
+        return ImageButton::GlyphDisabled;
+    return down ? ImageButton::GlyphDown : ImageButton::GlyphUp;
 }
 
 ImageButton::TextState captionFor(bool disabled, bool down) {
     if (disabled)
-        return ImageButton::tsDisabled;
-    return down ? ImageButton::tsDown : ImageButton::tsUp;
+        return ImageButton::TextDisabled;
+    return down ? ImageButton::TextDown : ImageButton::TextUp;
 }
 
 } // namespace
@@ -71,7 +71,7 @@ void ImageButton::setButtonStyle(ButtonStyle style) {
     m_styleKind = style;
     if (!isSpeedStyle() && m_sticky) {
         m_sticky = false;
-        m_state = bsUp;
+        m_state = ButtonUp;
     }
     refresh();
 }
@@ -86,9 +86,9 @@ void ImageButton::setStickyDown(bool down) {
     if (down == m_sticky)
         return;
     m_sticky = down;
-    m_state = m_sticky ? bsExclusive : bsUp;
-    if (m_shownGlyph == gsOver)
-        m_shownGlyph = gsUp;
+    m_state = m_sticky ? ButtonExclusive : ButtonUp;
+    if (m_shownGlyph == GlyphOver)
+        m_shownGlyph = GlyphUp;
     refresh();
 }
 
@@ -179,30 +179,30 @@ void ImageButton::setShadow(bool on) {
 // every other picture follows the button state.
 void ImageButton::refresh() {
     if (!isEnabled()) {
-        m_state = bsDisabled;
-        if (m_shownGlyph != gsNone)
-            m_shownGlyph = gsDisabled;
+        m_state = ButtonDisabled;
+        if (m_shownGlyph != NoGlyph)
+            m_shownGlyph = GlyphDisabled;
         m_dragging = false;
     } else {
-        if (m_state == bsDisabled)
-            m_state = m_sticky ? bsExclusive : bsUp;
+        if (m_state == ButtonDisabled)
+            m_state = m_sticky ? ButtonExclusive : ButtonUp;
         if (m_sticky)
-            m_state = bsDown;
+            m_state = ButtonDown;
     }
-    if (m_shownGlyph != gsOver && m_shownGlyph != gsNone)
-        m_shownGlyph = glyphFor(m_state == bsDisabled, m_state == bsDown);
-    if (m_overOptions && m_captionState != tsOver)
-        m_captionState = captionFor(m_state == bsDisabled, m_state == bsDown);
+    if (m_shownGlyph != GlyphOver && m_shownGlyph != NoGlyph)
+        m_shownGlyph = glyphFor(m_state == ButtonDisabled, m_state == ButtonDown);
+    if (m_overOptions && m_captionState != TextOver)
+        m_captionState = captionFor(m_state == ButtonDisabled, m_state == ButtonDown);
     update();
 }
 
 // The pointer is over the button: the over picture (when there is one and the button is not
 // held down by stickyDown) and the over caption.
 void ImageButton::showHoverLook() {
-    if (!m_overPicture.isNull() && m_shownGlyph != gsNone && !m_sticky)
-        m_shownGlyph = gsOver;
+    if (!m_overPicture.isNull() && m_shownGlyph != NoGlyph && !m_sticky)
+        m_shownGlyph = GlyphOver;
     if (m_overOptions)
-        m_captionState = tsOver;
+        m_captionState = TextOver;
 }
 
 // A left press (enabled, no menu open, not held already).
@@ -211,10 +211,10 @@ void ImageButton::press() {
         return;
     m_pressOpenedMenu = false;
     if (!m_sticky) {
-        m_state = bsDown;
-        if (m_shownGlyph != gsNone)
-            m_shownGlyph = gsDown;
-        m_captionState = tsDown;
+        m_state = ButtonDown;
+        if (m_shownGlyph != NoGlyph)
+            m_shownGlyph = GlyphDown;
+        m_captionState = TextDown;
     }
     m_dragging = true;
     refresh();
@@ -224,7 +224,7 @@ void ImageButton::press() {
 
 void ImageButton::openMenu(QMenu *dropDown) {
     QPoint at;
-    if (m_menuSide == dmpRight) {
+    if (m_menuSide == MenuRight) {
         at = mapToGlobal(QPoint(width(), 0));
     } else if (m_menuAlign & Qt::AlignRight) {
         at = mapToGlobal(QPoint(width(), height())) - QPoint(dropDown->sizeHint().width(), 0);
@@ -250,7 +250,7 @@ void ImageButton::menuClosed() {
     m_menuOpen = false;
     m_dragging = false;
     m_mouseInside = false;
-    m_state = m_sticky ? bsExclusive : bsUp;
+    m_state = m_sticky ? ButtonExclusive : ButtonUp;
     refresh();
 }
 
@@ -308,7 +308,7 @@ void ImageButton::mouseMoveEvent(QMouseEvent *event) {
         return;
     }
     const bool over = rect().contains(event->position().toPoint());
-    const ButtonState next = over ? (m_sticky ? bsExclusive : bsDown) : bsUp;
+    const ButtonState next = over ? (m_sticky ? ButtonExclusive : ButtonDown) : ButtonUp;
     if (next != m_state) {
         m_state = next;
         refresh();
@@ -325,16 +325,16 @@ void ImageButton::mouseReleaseEvent(QMouseEvent *event) {
     if (over) {
         if (isSpeedStyle())
             m_sticky = !m_sticky;
-        m_state = m_sticky ? bsExclusive : bsUp;
-        if (m_shownGlyph != gsNone)
-            m_shownGlyph = gsUp;
-        m_captionState = tsUp;
+        m_state = m_sticky ? ButtonExclusive : ButtonUp;
+        if (m_shownGlyph != NoGlyph)
+            m_shownGlyph = GlyphUp;
+        m_captionState = TextUp;
         // Still under the pointer: the over look rather than the up one.
         if (m_mouseInside)
             showHoverLook();
     } else {
         m_mouseInside = false;
-        m_state = m_sticky ? bsExclusive : bsUp;
+        m_state = m_sticky ? ButtonExclusive : ButtonUp;
     }
     refresh();
     if (over && !m_pressOpenedMenu)
@@ -377,9 +377,9 @@ void ImageButton::leaveEvent(QEvent *event) {
     if (!m_mouseInside || !isEnabled() || m_dragging)
         return;
     m_mouseInside = false;
-    if (!m_overPicture.isNull() && m_shownGlyph != gsNone)
-        m_shownGlyph = gsUp;
-    m_captionState = tsUp;
+    if (!m_overPicture.isNull() && m_shownGlyph != NoGlyph)
+        m_shownGlyph = GlyphUp;
+    m_captionState = TextUp;
     refresh();
     emit mouseLeft();
 }
@@ -398,17 +398,17 @@ void ImageButton::changeEvent(QEvent *event) {
 const QPixmap &ImageButton::shownPicture() const {
     const QPixmap *picture = &m_upPicture;
     switch (m_shownGlyph) {
-    case gsDisabled:
+    case GlyphDisabled:
         picture = &m_disabledPicture;
         break;
-    case gsDown:
+    case GlyphDown:
         picture = &m_downPicture;
         break;
-    case gsOver:
+    case GlyphOver:
         picture = &m_overPicture;
         break;
-    case gsUp:
-    case gsNone:
+    case GlyphUp:
+    case NoGlyph:
         break;
     }
     return picture->isNull() ? m_upPicture : *picture;
@@ -420,17 +420,18 @@ void ImageButton::paintEvent(QPaintEvent *) {
     if (!m_isTransparent)
         painter.fillRect(rect(), background);
 
-    const bool edge = (m_hasBorder && (m_styleKind == btSpeed || m_styleKind == btNormal)) ||
-                      (isFlatStyle() && m_state != bsDisabled && (m_mouseInside || m_sticky));
+    const bool edge = (m_hasBorder && (m_styleKind == SpeedStyle || m_styleKind == NormalStyle)) ||
+                      (isFlatStyle() && m_state != ButtonDisabled && (m_mouseInside || m_sticky));
     if (edge)
-        qDrawShadePanel(&painter, rect(), palette(), m_state == bsDown || m_state == bsExclusive, 1,
+        qDrawShadePanel(&painter, rect(), palette(),
+                        m_state == ButtonDown || m_state == ButtonExclusive, 1,
                         m_isTransparent ? nullptr : &background);
 
-    const bool showsPicture = m_shownGlyph != gsNone;
+    const bool showsPicture = m_shownGlyph != NoGlyph;
     const QPixmap &picture = shownPicture();
     const QSize pictureSize =
         showsPicture && !picture.isNull() ? picture.deviceIndependentSize().toSize() : QSize(0, 0);
-    const bool drawsCaption = m_captionSide != tpNone && !text().isEmpty();
+    const bool drawsCaption = m_captionSide != NoText && !text().isEmpty();
     const QSize captionSize =
         drawsCaption ? fontMetrics().size(Qt::TextShowMnemonic, text()) : QSize(0, 0);
 
@@ -443,27 +444,27 @@ void ImageButton::paintEvent(QPaintEvent *) {
     const int blockWidth = captionSize.width() + CaptionSpacing + pictureSize.width();
     const int blockHeight = captionSize.height() + CaptionSpacing + pictureSize.height();
     switch (m_captionSide) {
-    case tpNone:
-    case tpOnGlyph:
+    case NoText:
+    case TextOnGlyph:
         break;
-    case tpLeft:
+    case TextLeft:
         at.setX((w - blockWidth) / 2 + captionSize.width() + CaptionSpacing);
         captionArea.setRight(at.x() - CaptionSpacing - 1);
         break;
-    case tpRight:
+    case TextRight:
         at.setX((w - blockWidth) / 2);
         captionArea.setLeft(at.x() + pictureSize.width() + CaptionSpacing);
         break;
-    case tpAbove:
+    case TextAbove:
         at.setY((h - blockHeight) / 2 + captionSize.height() + CaptionSpacing);
         captionArea.setBottom(at.y() - CaptionSpacing - 1);
         break;
-    case tpBelow:
+    case TextBelow:
         at.setY((h - blockHeight) / 2);
         captionArea.setTop(at.y() + pictureSize.height() + CaptionSpacing);
         break;
     }
-    if ((m_state == bsDown || m_sticky) && m_hasBorder)
+    if ((m_state == ButtonDown || m_sticky) && m_hasBorder)
         at += QPoint(1, 1);
     if (m_pictureMargin >= 0)
         at.rx() += m_pictureMargin;
@@ -487,7 +488,7 @@ void ImageButton::paintEvent(QPaintEvent *) {
 
 void ImageButton::paintCaption(QPainter &painter, const QRect &area) {
     QFont captionFont = font();
-    if (m_overOptions.testFlag(toUnderline) && m_captionState == tsOver)
+    if (m_overOptions.testFlag(UnderlineOver) && m_captionState == TextOver)
         captionFont.setUnderline(true);
     painter.setFont(captionFont);
 
@@ -508,19 +509,19 @@ void ImageButton::paintCaption(QPainter &painter, const QRect &area) {
         painter.setPen(colour);
         painter.drawText(where, flags, text());
     };
-    if (!isEnabled() && !m_overOptions.testFlag(toColor)) {
+    if (!isEnabled() && !m_overOptions.testFlag(ColourOver)) {
         // Embossed: the highlight 1 pixel lower right, under the shadow colour.
         draw(box.translated(1, 1), palette().color(QPalette::Active, QPalette::Light));
         draw(box, palette().color(QPalette::Active, QPalette::Dark));
         return;
     }
     QColor colour = palette().color(QPalette::Active, foregroundRole());
-    if (m_overOptions.testFlag(toColor)) {
+    if (m_overOptions.testFlag(ColourOver)) {
         if (!isEnabled())
             colour = m_disabledColor;
-        else if (m_captionState == tsOver)
+        else if (m_captionState == TextOver)
             colour = m_overColor;
-        else if (m_captionState == tsDown)
+        else if (m_captionState == TextDown)
             colour = m_downColor;
     }
     if (m_hasShadow)

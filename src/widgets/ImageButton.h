@@ -15,8 +15,8 @@
 // setDown(), checkable and auto-repeat play no part. The sticky pressed state of the two speed
 // styles is the "Down" property, named stickyDown here because QAbstractButton::down is taken.
 //
-// The windows of this program use one configuration: btNormal, no border, the caption on the
-// glyph (tpOnGlyph, moved down into the room the art leaves under its icon). In it no edge is
+// The windows of this program use one configuration: NormalStyle, no border, the caption on the
+// glyph (TextOnGlyph, moved down into the room the art leaves under its icon). In it no edge is
 // drawn and the picture never moves when pressed.
 class ImageButton : public QAbstractButton {
     Q_OBJECT
@@ -48,20 +48,20 @@ class ImageButton : public QAbstractButton {
     Q_PROPERTY(bool shadow READ shadow WRITE setShadow)
 
 public:
-    // The picture being shown; gsNone shows none (only the drop-down arrow, if any).
-    enum GlyphState { gsDisabled, gsDown, gsUp, gsOver, gsNone };
+    // The picture being shown; NoGlyph shows none (only the drop-down arrow, if any).
+    enum GlyphState { GlyphDisabled, GlyphDown, GlyphUp, GlyphOver, NoGlyph };
     Q_ENUM(GlyphState)
     // The speed styles are sticky (a click toggles stickyDown); the flat styles draw their edge
     // only while the mouse is over the button or it is down.
-    enum ButtonStyle { btFlat, btSpeed, btNormal, btSpeedFlat };
+    enum ButtonStyle { FlatStyle, SpeedStyle, NormalStyle, SpeedFlatStyle };
     Q_ENUM(ButtonStyle)
-    enum MenuPosition { dmpBottom, dmpRight };
+    enum MenuPosition { MenuBelow, MenuRight };
     Q_ENUM(MenuPosition)
-    enum TextPosition { tpNone, tpLeft, tpRight, tpAbove, tpBelow, tpOnGlyph };
+    enum TextPosition { NoText, TextLeft, TextRight, TextAbove, TextBelow, TextOnGlyph };
     Q_ENUM(TextPosition)
-    enum TextState { tsDisabled, tsDown, tsUp, tsOver };
+    enum TextState { TextDisabled, TextDown, TextUp, TextOver };
     Q_ENUM(TextState)
-    enum TextOverOption { toUnderline = 0x1, toColor = 0x2 };
+    enum TextOverOption { UnderlineOver = 0x1, ColourOver = 0x2 };
     Q_DECLARE_FLAGS(TextOverOptions, TextOverOption)
     Q_FLAG(TextOverOptions)
 
@@ -88,8 +88,8 @@ public:
     void setButtonStyle(ButtonStyle style);
     bool border() const { return m_hasBorder; }
     void setBorder(bool on);
-    // The sticky pressed state ("Down"); always false unless the style is btSpeed or
-    // btSpeedFlat.
+    // The sticky pressed state ("Down"); always false unless the style is SpeedStyle or
+    // SpeedFlatStyle.
     bool stickyDown() const { return m_sticky; }
     void setStickyDown(bool down);
     // When false the button fills its rectangle with its background colour first.
@@ -102,7 +102,7 @@ public:
     // Draws a small arrow right of the picture while a drop-down menu is set.
     bool markDropDown() const { return m_marksMenu; }
     void setMarkDropDown(bool on);
-    // dmpBottom opens the menu below the button, dmpRight beside it (at its top right corner).
+    // MenuBelow opens the menu below the button, MenuRight beside it (at its top right corner).
     MenuPosition menuPosition() const { return m_menuSide; }
     void setMenuPosition(MenuPosition position) { m_menuSide = position; }
     // How a menu opened below lines up with the button: Qt::AlignLeft (its left edges meet),
@@ -119,7 +119,7 @@ public:
     int margin() const { return m_pictureMargin; }
     void setMargin(int value);
 
-    // Where the caption is drawn; tpNone = not drawn.
+    // Where the caption is drawn; NoText = not drawn.
     TextPosition textPosition() const { return m_captionSide; }
     void setTextPosition(TextPosition position);
     // Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter within the caption's area.
@@ -165,10 +165,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum ButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
+    enum ButtonState { ButtonUp, ButtonDisabled, ButtonDown, ButtonExclusive };
 
-    bool isSpeedStyle() const { return m_styleKind == btSpeed || m_styleKind == btSpeedFlat; }
-    bool isFlatStyle() const { return m_styleKind == btFlat || m_styleKind == btSpeedFlat; }
+    bool isSpeedStyle() const { return m_styleKind == SpeedStyle || m_styleKind == SpeedFlatStyle; }
+    bool isFlatStyle() const { return m_styleKind == FlatStyle || m_styleKind == SpeedFlatStyle; }
     void refresh();
     void showHoverLook();
     void press();
@@ -183,19 +183,19 @@ private:
     QPixmap m_overPicture;
     QPixmap m_downPicture;
     QPixmap m_disabledPicture;
-    GlyphState m_shownGlyph = gsUp;
+    GlyphState m_shownGlyph = GlyphUp;
     bool m_keepsGlyphTransparent = true;
-    ButtonStyle m_styleKind = btSpeed;
+    ButtonStyle m_styleKind = SpeedStyle;
     bool m_hasBorder = true;
     bool m_sticky = false;
     bool m_isTransparent = true;
     QPointer<QMenu> m_menu;
     bool m_marksMenu = true;
-    MenuPosition m_menuSide = dmpBottom;
+    MenuPosition m_menuSide = MenuBelow;
     Qt::Alignment m_menuAlign = Qt::AlignLeft;
     int m_result = 0;
     int m_pictureMargin = -1;
-    TextPosition m_captionSide = tpNone;
+    TextPosition m_captionSide = NoText;
     Qt::Alignment m_captionAlign = Qt::AlignHCenter;
     int m_captionLeft = -1;
     int m_captionTop = -1;
@@ -203,10 +203,10 @@ private:
     QColor m_overColor = Qt::white;
     QColor m_downColor = Qt::white;
     QColor m_disabledColor = QColor(192, 192, 192);
-    TextState m_captionState = tsUp;
+    TextState m_captionState = TextUp;
     bool m_hasShadow = false;
 
-    ButtonState m_state = bsUp;
+    ButtonState m_state = ButtonUp;
     bool m_mouseInside = false;
     bool m_dragging = false;
     bool m_menuOpen = false;

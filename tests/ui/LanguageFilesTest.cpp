@@ -34,7 +34,7 @@ const QStringList WindowsNotBuilt = {QStringLiteral("notifi"), QStringLiteral("i
 // The section suffixes under which InterfaceLanguage looks a control up, by its kind.
 QStringList sectionSuffixes(const QObject *control) {
     if (const auto *glyph = qobject_cast<const ImageButton *>(control);
-        glyph && glyph->textPosition() != ImageButton::tpNone)
+        glyph && glyph->textPosition() != ImageButton::NoText)
         return {QStringLiteral("_Button"), QStringLiteral("_Button_Hint"),
                 QStringLiteral("_Caption")};
     if (qobject_cast<const QCheckBox *>(control))

@@ -32,7 +32,7 @@ QColor pixel(QWidget *widget, QPoint at) {
     return widget->grab().toImage().pixelColor(at);
 }
 
-// A shown window with one button in the configuration the program uses (btNormal, no border,
+// A shown window with one button in the configuration the program uses (NormalStyle, no border,
 // no caption) and a picture for each of the four states.
 struct Stage {
     QWidget window;
@@ -42,7 +42,7 @@ struct Stage {
         window.setGeometry(100, 100, 200, 200);
         button = new ImageButton(buttonParent ? buttonParent : &window);
         button->move(80, 80);
-        button->setButtonStyle(ImageButton::btNormal);
+        button->setButtonStyle(ImageButton::NormalStyle);
         button->setBorder(false);
         button->setGlyphUp(solid(UpColour));
         button->setGlyphOver(solid(OverColour));
@@ -98,11 +98,11 @@ void ImageButtonTest::defaults() {
     ImageButton button;
     QCOMPARE(button.size(), QSize(40, 40));
     QCOMPARE(button.sizeHint(), QSize(40, 40));
-    QCOMPARE(button.buttonStyle(), ImageButton::btSpeed);
+    QCOMPARE(button.buttonStyle(), ImageButton::SpeedStyle);
     QVERIFY(button.border());
     QVERIFY(!button.stickyDown());
-    QCOMPARE(button.glyphState(), ImageButton::gsUp);
-    QCOMPARE(button.textPosition(), ImageButton::tpNone);
+    QCOMPARE(button.glyphState(), ImageButton::GlyphUp);
+    QCOMPARE(button.textPosition(), ImageButton::NoText);
     QCOMPARE(button.margin(), -1);
     QCOMPARE(button.textOverColor(), QColor(Qt::white));
     QCOMPARE(button.textDownColor(), QColor(Qt::white));
@@ -116,14 +116,14 @@ void ImageButtonTest::disabledPictureAndBack() {
     Stage stage;
     QVERIFY(stage.show());
     QTest::mouseMove(stage.button, Centre);
-    QCOMPARE(stage.button->glyphState(), ImageButton::gsOver);
+    QCOMPARE(stage.button->glyphState(), ImageButton::GlyphOver);
 
     stage.button->setEnabled(false);
-    QCOMPARE(stage.button->glyphState(), ImageButton::gsDisabled);
+    QCOMPARE(stage.button->glyphState(), ImageButton::GlyphDisabled);
     QCOMPARE(pixel(stage.button, Centre), DisabledColour);
 
     stage.button->setEnabled(true);
-    QCOMPARE(stage.button->glyphState(), ImageButton::gsUp);
+    QCOMPARE(stage.button->glyphState(), ImageButton::GlyphUp);
     QCOMPARE(pixel(stage.button, Centre), UpColour);
 }
 
@@ -135,10 +135,10 @@ void ImageButtonTest::pointerPictures_data() {
     QTest::addColumn<ImageButton::GlyphState>("state");
     QTest::addColumn<QColor>("colour");
 
-    QTest::newRow("hover, over picture") << false << true << ImageButton::gsOver << OverColour;
-    QTest::newRow("hover, no over picture") << false << false << ImageButton::gsUp << UpColour;
-    QTest::newRow("press, down picture") << true << true << ImageButton::gsDown << DownColour;
-    QTest::newRow("press, no down picture") << true << false << ImageButton::gsDown << UpColour;
+    QTest::newRow("hover, over picture") << false << true << ImageButton::GlyphOver << OverColour;
+    QTest::newRow("hover, no over picture") << false << false << ImageButton::GlyphUp << UpColour;
+    QTest::newRow("press, down picture") << true << true << ImageButton::GlyphDown << DownColour;
+    QTest::newRow("press, no down picture") << true << false << ImageButton::GlyphDown << UpColour;
 }
 
 void ImageButtonTest::pointerPictures() {
@@ -169,7 +169,7 @@ void ImageButtonTest::pointerPictures() {
         QTest::mouseRelease(stage.button, Qt::LeftButton, {}, Centre);
     QTest::mouseMove(stage.button, Outside);
     QCOMPARE(left.count(), 1);
-    QCOMPARE(stage.button->glyphState(), ImageButton::gsUp);
+    QCOMPARE(stage.button->glyphState(), ImageButton::GlyphUp);
     QCOMPARE(pixel(stage.button, Centre), UpColour);
 }
 
@@ -183,16 +183,16 @@ void ImageButtonTest::pressMovedOffGivesNoClick() {
     QTest::mouseMove(stage.button, Centre);
     QTest::mousePress(stage.button, Qt::LeftButton, {}, Centre);
     QTest::mouseMove(stage.button, Outside);
-    QCOMPARE(stage.button->glyphState(), ImageButton::gsUp);
+    QCOMPARE(stage.button->glyphState(), ImageButton::GlyphUp);
     QCOMPARE(pixel(stage.button, Centre), UpColour);
     QTest::mouseMove(stage.button, Centre);
-    QCOMPARE(stage.button->glyphState(), ImageButton::gsDown);
+    QCOMPARE(stage.button->glyphState(), ImageButton::GlyphDown);
     QCOMPARE(pixel(stage.button, Centre), DownColour);
     QTest::mouseMove(stage.button, Outside);
     QTest::mouseRelease(stage.button, Qt::LeftButton, {}, Outside);
 
     QCOMPARE(clicks.count(), 0);
-    QCOMPARE(stage.button->glyphState(), ImageButton::gsUp);
+    QCOMPARE(stage.button->glyphState(), ImageButton::GlyphUp);
     QCOMPARE(pixel(stage.button, Centre), UpColour);
 }
 
@@ -234,10 +234,10 @@ void ImageButtonTest::speedStylesToggleDown_data() {
     QTest::addColumn<ImageButton::ButtonStyle>("style");
     QTest::addColumn<bool>("sticky");
 
-    QTest::newRow("btSpeed") << ImageButton::btSpeed << true;
-    QTest::newRow("btSpeedFlat") << ImageButton::btSpeedFlat << true;
-    QTest::newRow("btNormal") << ImageButton::btNormal << false;
-    QTest::newRow("btFlat") << ImageButton::btFlat << false;
+    QTest::newRow("SpeedStyle") << ImageButton::SpeedStyle << true;
+    QTest::newRow("SpeedFlatStyle") << ImageButton::SpeedFlatStyle << true;
+    QTest::newRow("NormalStyle") << ImageButton::NormalStyle << false;
+    QTest::newRow("FlatStyle") << ImageButton::FlatStyle << false;
 }
 
 void ImageButtonTest::speedStylesToggleDown() {
@@ -271,9 +271,9 @@ void ImageButtonTest::doubleClickOnlyWhileDown_data() {
     QTest::addColumn<bool>("downBefore");
     QTest::addColumn<int>("doubleClicks");
 
-    QTest::newRow("speed, up before") << ImageButton::btSpeed << false << 1;
-    QTest::newRow("speed, down before") << ImageButton::btSpeed << true << 0;
-    QTest::newRow("normal") << ImageButton::btNormal << false << 0;
+    QTest::newRow("speed, up before") << ImageButton::SpeedStyle << false << 1;
+    QTest::newRow("speed, down before") << ImageButton::SpeedStyle << true << 0;
+    QTest::newRow("normal") << ImageButton::NormalStyle << false << 0;
 }
 
 void ImageButtonTest::doubleClickOnlyWhileDown() {
@@ -297,7 +297,7 @@ void ImageButtonTest::doubleClickOnlyWhileDown() {
 }
 
 // The edge and the 1-pixel shift of a pressed picture, seen in the painted pixels. The
-// program's configuration (btNormal without border) shows neither.
+// program's configuration (NormalStyle without border) shows neither.
 void ImageButtonTest::edgeAndPressedShift_data() {
     QTest::addColumn<ImageButton::ButtonStyle>("style");
     QTest::addColumn<bool>("border");
@@ -305,11 +305,13 @@ void ImageButtonTest::edgeAndPressedShift_data() {
     QTest::addColumn<bool>("edgePressed");
     QTest::addColumn<bool>("shifted");
 
-    QTest::newRow("btNormal, no border")
-        << ImageButton::btNormal << false << false << false << false;
-    QTest::newRow("btNormal, border") << ImageButton::btNormal << true << true << true << true;
+    QTest::newRow("NormalStyle, no border")
+        << ImageButton::NormalStyle << false << false << false << false;
+    QTest::newRow("NormalStyle, border")
+        << ImageButton::NormalStyle << true << true << true << true;
     // Flat styles draw their edge while the pointer is over the button, border or not.
-    QTest::newRow("btFlat, no border") << ImageButton::btFlat << false << false << true << false;
+    QTest::newRow("FlatStyle, no border")
+        << ImageButton::FlatStyle << false << false << true << false;
 }
 
 void ImageButtonTest::edgeAndPressedShift() {
@@ -356,12 +358,12 @@ void ImageButtonTest::dropDownPressOpensMenu_data() {
     QTest::addColumn<double>("widthToLeft"); // share of the menu's width left of the anchor
 
     QTest::newRow("below, left aligned")
-        << ImageButton::dmpBottom << Qt::Alignment(Qt::AlignLeft) << QPoint(0, 40) << 0.0;
+        << ImageButton::MenuBelow << Qt::Alignment(Qt::AlignLeft) << QPoint(0, 40) << 0.0;
     QTest::newRow("below, right aligned")
-        << ImageButton::dmpBottom << Qt::Alignment(Qt::AlignRight) << QPoint(40, 40) << 1.0;
+        << ImageButton::MenuBelow << Qt::Alignment(Qt::AlignRight) << QPoint(40, 40) << 1.0;
     QTest::newRow("below, centred")
-        << ImageButton::dmpBottom << Qt::Alignment(Qt::AlignHCenter) << QPoint(20, 40) << 0.5;
-    QTest::newRow("beside") << ImageButton::dmpRight << Qt::Alignment(Qt::AlignLeft)
+        << ImageButton::MenuBelow << Qt::Alignment(Qt::AlignHCenter) << QPoint(20, 40) << 0.5;
+    QTest::newRow("beside") << ImageButton::MenuRight << Qt::Alignment(Qt::AlignLeft)
                             << QPoint(40, 0) << 0.0;
 }
 
@@ -382,7 +384,7 @@ void ImageButtonTest::dropDownPressOpensMenu() {
     QTest::mouseMove(stage.button, Centre);
     QTest::mousePress(stage.button, Qt::LeftButton, {}, Centre);
     QVERIFY(dropDown.menu.isVisible());
-    QCOMPARE(stage.button->glyphState(), ImageButton::gsDown);
+    QCOMPARE(stage.button->glyphState(), ImageButton::GlyphDown);
     const QPoint globalAnchor = stage.button->mapToGlobal(anchor);
     const QRect placed = dropDown.menu.geometry();
     QCOMPARE(placed.top(), globalAnchor.y());
@@ -400,7 +402,7 @@ void ImageButtonTest::dropDownPressOpensMenu() {
     QVERIFY(!dropDown.menu.isVisible());
     QCOMPARE(dropDown.chosen.count(), 1);
     QCOMPARE(clicks.count(), 0);
-    QCOMPARE(stage.button->glyphState(), ImageButton::gsUp);
+    QCOMPARE(stage.button->glyphState(), ImageButton::GlyphUp);
     QCOMPARE(dropDown.shown.count(), 1);
 }
 
@@ -456,7 +458,7 @@ void ImageButtonTest::pressThatClosesMenuDoesNotReopen() {
     QVERIFY(!dropDown.menu.isVisible());
     QCOMPARE(dropDown.shown.count(), 1);
     QCOMPARE(clicks.count(), 0);
-    QCOMPARE(stage.button->glyphState(), ImageButton::gsUp);
+    QCOMPARE(stage.button->glyphState(), ImageButton::GlyphUp);
 
     QTest::mouseMove(stage.button, Centre);
     QTest::mousePress(stage.button, Qt::LeftButton, {}, Centre);
