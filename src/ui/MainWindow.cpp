@@ -8,6 +8,7 @@
 #include "ui/DetailPanel.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/MovieListView.h"
+#include "ui/NotificationPopup.h"
 #include "ui/PanelControls.h"
 #include "ui/TrayController.h"
 #include "ui/UiLog.h"
@@ -31,7 +32,9 @@
 #include <QWindow>
 
 using PanelControls::arial;
+using PanelControls::fitCaption;
 using PanelControls::label;
+using PanelControls::picture;
 
 namespace {
 
@@ -41,72 +44,6 @@ constexpr int HintMilliseconds = 9000;
 // detail panel.
 constexpr QRect UpperArea(0, 0, 750, 170);
 constexpr QRect LowerArea(0, 170, 750, 250);
-
-// The art leaves the lower part of every glyph free for the caption, in the colours of the
-// glyph's states; captionDrop is how far below the button's middle the caption's line is
-// centred.
-constexpr int UpperCaptionDrop = 11;
-constexpr int LowerCaptionDrop = 15;
-constexpr QRgb CaptionUp = qRgb(191, 211, 236);
-constexpr QRgb CaptionDown = qRgb(185, 206, 234);
-constexpr QRgb CaptionDisabled = qRgb(74, 112, 162);
-// A caption too wide for its glyph is set smaller, down to this size.
-constexpr int CaptionPixels = 8;
-constexpr int SmallestCaptionPixels = 6;
-constexpr int CaptionMargin = 1;
-
-void setCaptionLook(ImageButton *button, int captionDrop) {
-    button->setTextPosition(ImageButton::TextOnGlyph);
-    button->setTextTopMargin(captionDrop);
-    button->setTextOver(ImageButton::ColourOver);
-    button->setTextOverColor(Qt::white);
-    button->setTextDownColor(QColor(CaptionDown));
-    button->setTextDisabledColor(QColor(CaptionDisabled));
-    QPalette colours = button->palette();
-    colours.setColor(button->foregroundRole(), QColor(CaptionUp));
-    button->setPalette(colours);
-}
-
-// The largest caption font, down to the smallest, in which the caption fits its glyph.
-void fitCaption(ImageButton *button) {
-    QFont font = arial(CaptionPixels);
-    font.setBold(true);
-    const int room = button->width() - 2 * CaptionMargin;
-    while (font.pixelSize() > SmallestCaptionPixels &&
-           QFontMetrics(font).horizontalAdvance(button->text()) > room)
-        font.setPixelSize(font.pixelSize() - 1);
-    button->setFont(font);
-}
-
-ImageButton *imageButton(QWidget *parent, const QString &name, const QRect &place,
-                         const QString &caption, const QString &hint) {
-    auto *button = new ImageButton(parent);
-    setCaptionLook(button, place.height() > 34 ? LowerCaptionDrop : UpperCaptionDrop);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    button->setButtonStyle(ImageButton::NormalStyle);
-    button->setBorder(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setAccessibleName(caption);
-    button->setAccessibleDescription(hint);
-    // Reached with Tab; the glyphs show no focus frame, the shortcuts are the quicker way.
-    button->setFocusPolicy(Qt::TabFocus);
-    button->setGlyphUp(Artwork::glyph(name, QStringLiteral("up"), place.size()));
-    button->setGlyphOver(Artwork::glyph(name, QStringLiteral("over"), place.size()));
-    button->setGlyphDown(Artwork::glyph(name, QStringLiteral("down"), place.size()));
-    button->setGlyphDisable(Artwork::glyph(name, QStringLiteral("disabled"), place.size()));
-    return button;
-}
-
-QLabel *picture(QWidget *parent, const QString &name, const QRect &place) {
-    auto *result = new QLabel(parent);
-    result->setObjectName(name);
-    result->setGeometry(place);
-    result->setPixmap(Artwork::picture(name, place.size()));
-    return result;
-}
 
 // The local files and folders of a drop, in the order the drop lists them.
 QStringList droppedPaths(const QMimeData *data) {
@@ -176,8 +113,9 @@ MainWindow::MainWindow(Downloader &downloader, QtDesktop *desktop,
         control->setToolTipDuration(HintMilliseconds);
     placeLowerArea();
     connectRoad();
-    // The popup plugs in here: a consumer of the catalogue's PopupQueue on a 50 ms timer, which
-    // announces found subtitles one at a time and takes its part of a close (closeEvent).
+    // Announces found subtitles one at a time; it takes its part of a close (closeEvent).
+    m_popup = std::make_unique<NotificationPopup>(m_road, *this, *m_tray);
+    m_language.setPopupWindow(m_popup.get());
     m_language.setAppliedAction([window = QPointer<MainWindow>(this)] {
         if (window)
             window->refillDetails();
@@ -198,6 +136,7 @@ void MainWindow::buildUpperArea() {
     m_imageBgn = picture(this, QStringLiteral("ImageBgn"), UpperArea);
     m_imageBgn->installEventFilter(this);
 
+    using PanelControls::imageButton;
     m_btnLoadMovie = imageButton(this, QStringLiteral("btnLoadMovie"), {0, 0, 50, 34},
                                  QStringLiteral("ADD MOVIE"),
                                  QStringLiteral("Wyszukaj napisy do wybranego filmu"));
@@ -251,6 +190,7 @@ void MainWindow::buildUpperArea() {
 }
 
 void MainWindow::buildLowerArea() {
+    using PanelControls::imageButton;
     m_image3 = picture(this, QStringLiteral("Image3"), LowerArea);
     keepToBottom(m_image3);
 
@@ -544,7 +484,13 @@ void MainWindow::onBtnReloadStyleClicked() {
 void MainWindow::closeEvent(QCloseEvent *event) {
     // Every close saves the catalogue, also one that only hides the window.
     m_road.saveCatalogue();
-    // The popup's part of a close (its immediate close, the emptied queue) comes with the popup.
+    // A popup on screen goes at its next close without fading; while the window was shown, the
+    // announcements still waiting are dropped.
+    if (m_popup->isVisible()) {
+        m_popup->closeWithoutFading();
+        if (isVisible())
+            m_road.list.popupQueue().clear();
+    }
     if (Waiting::isQuitting()) {
         endProgram(event);
         return;

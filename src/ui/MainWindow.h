@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <utility>
 
 class DetailPanel;
@@ -13,6 +14,7 @@ class Downloader;
 class ImageButton;
 class InterfaceLanguage;
 class MovieListView;
+class NotificationPopup;
 class QCheckBox;
 class QFileDialog;
 class QLabel;
@@ -57,6 +59,8 @@ public:
     void refreshPanels();
     // The notification-area icon: hint, showing and hiding the window, the "Close" item.
     TrayController &tray() const { return *m_tray; }
+    // The popup that announces downloaded subtitles, a window of its own.
+    NotificationPopup &popup() const { return *m_popup; }
 
     // The settings window that btnSetup shows and hides.
     void setSettingsWindow(QWidget *window) { m_settingsWindow = window; }
@@ -107,6 +111,7 @@ private:
     TrayController *m_tray = nullptr;
     SelfUpdate *m_selfUpdate = nullptr;
     DetailPanel *m_details = nullptr;
+    std::unique_ptr<NotificationPopup> m_popup;
 
     QLabel *m_imageBgn = nullptr;
     QLabel *m_image3 = nullptr;

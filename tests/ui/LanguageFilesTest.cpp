@@ -9,6 +9,7 @@
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/NotificationPopup.h"
 #include "ui/SettingsDialog.h"
 #include "widgets/ImageButton.h"
 
@@ -27,9 +28,9 @@ namespace {
 
 using Sections = QHash<QString, QSet<QString>>; // lower-case section -> lower-case keys
 
-// The language files also carry the sections of two windows that this program does not build
-// (the movie popup and the IMDb number dialog); their keys are checked for values only.
-const QStringList WindowsNotBuilt = {QStringLiteral("notifi"), QStringLiteral("imdb")};
+// The language files also carry the sections of a window that this program does not build (the
+// IMDb number dialog); its keys are checked for values only.
+const QStringList WindowsNotBuilt = {QStringLiteral("imdb")};
 
 // The section suffixes under which InterfaceLanguage looks a control up, by its kind.
 QStringList sectionSuffixes(const QObject *control) {
@@ -115,6 +116,7 @@ Expected expectedSections() {
     addControls(expected, QStringLiteral("Panel"), window);
     addControls(expected, QStringLiteral("Setup"), setup);
     addControls(expected, QStringLiteral("Login"), login);
+    addControls(expected, QStringLiteral("Notifi"), window.popup());
     return expected;
 }
 
