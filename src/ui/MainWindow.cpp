@@ -12,6 +12,7 @@
 #include "ui/PanelControls.h"
 #include "ui/TrayController.h"
 #include "ui/UiLog.h"
+#include "ui/WebPanel.h"
 #include "update/SelfUpdate.h"
 #include "widgets/ImageButton.h"
 
@@ -232,10 +233,8 @@ void MainWindow::buildLowerArea() {
     for (QWidget *control : m_details->controls())
         keepToBottom(control);
 
-    // The web panel plugs in here, in the lower right: its own class with the page and adverts
-    // takes this place and keeps to the bottom edge. Until then the panel stays empty and shows
-    // the lower background's panel.
-    m_panelWWW = new QWidget(this);
+    // The web panel in the lower right keeps to the bottom edge.
+    m_panelWWW = new WebPanel(m_road.desktop, this);
     m_panelWWW->setObjectName(QStringLiteral("PanelWWW"));
     m_panelWWW->setGeometry(450, 170, 300, 250);
     keepToBottom(m_panelWWW);
@@ -373,7 +372,7 @@ void MainWindow::refreshPanels() {
     // The button is also the mark of a search run in progress: runs never overlap.
     m_btnCheckAll->setEnabled(list.rowCount() > 0 && !m_road.search.isRunning());
     m_btnPlay->setEnabled(selected && selected->state != MovieState::Missing);
-    // The web panel's turn to load comes with the web panel.
+    m_panelWWW->loadIfDue(m_road.probe.answer().panelAddress);
 }
 
 void MainWindow::onListViewRowSelected(int row) {
@@ -529,7 +528,9 @@ void MainWindow::showEvent(QShowEvent *event) {
     }
     // Drops are taken once the window has been shown.
     setAcceptDrops(true);
-    // Marking the web panel for loading comes with the web panel.
+    // Every show brings the panel's page anew, once the update answer has been read.
+    if (m_road.probe.ping() && m_road.probe.answer().panelAddress != QLatin1String("http://"))
+        m_panelWWW->markDue();
     refreshPanels();
     QWidget::showEvent(event);
 }

@@ -23,6 +23,7 @@ class QPushButton;
 class QtDesktop;
 class SelfUpdate;
 class TrayController;
+class WebPanel;
 
 // Qt's name filters from a filter in the "Name|patterns|Name|patterns" form, patterns separated
 // by ";": "Movies|*.avi;*.mkv|All files|*.*" gives "Movies (*.avi *.mkv)" and "All files (*)".
@@ -131,7 +132,7 @@ private:
     ImageButton *m_btnAddComment = nullptr;
     ImageButton *m_btnSubSend = nullptr;
     ImageButton *m_btnSetup = nullptr;
-    QWidget *m_panelWWW = nullptr;
+    WebPanel *m_panelWWW = nullptr;
     QPushButton *m_btnReloadStyle = nullptr;
     // The controls that keep their distance to the bottom edge, at their place in a window of
     // the layout's height.

@@ -7,6 +7,7 @@
 #include "ui/PanelControls.h"
 #include "ui/TrayController.h"
 #include "ui/UiLog.h"
+#include "ui/WebPanel.h"
 #include "widgets/ImageButton.h"
 
 #include <QCloseEvent>
@@ -122,8 +123,8 @@ void NotificationPopup::buildControls() {
     connect(m_btnShowList, &QAbstractButton::clicked, this,
             &NotificationPopup::onBtnShowListClicked);
 
-    // The web strip under the values; the page comes with the web view.
-    m_panelWWW = new QWidget(this);
+    // The web strip under the values.
+    m_panelWWW = new WebPanel(m_road.desktop, this);
     m_panelWWW->setObjectName(QStringLiteral("PanelWWW"));
     m_panelWWW->setGeometry(1, 187, 467, 60);
 }
@@ -150,6 +151,7 @@ void NotificationPopup::showNext() {
     show();
     // Above other windows, without taking the focus from them.
     raise();
+    showPage();
     showCover(row);
     if (isVisible() && !m_closing)
         m_timerShow.start();
@@ -188,6 +190,15 @@ void NotificationPopup::showCover(int row) {
         return;
     }
     CoverPicture::showCover(*m_imageCover, cover);
+}
+
+// Without a page address the strip lies outside the window, and nothing is loaded.
+void NotificationPopup::showPage() {
+    const QString address = m_road.probe.answer().popupAddress;
+    if (address.isEmpty())
+        return;
+    m_panelWWW->markDue();
+    m_panelWWW->loadIfDue(address);
 }
 
 void NotificationPopup::place() {

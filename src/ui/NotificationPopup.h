@@ -8,6 +8,7 @@ class Downloader;
 class ImageButton;
 class QLabel;
 class TrayController;
+class WebPanel;
 
 // The uploader's name as the popup shows it: while the text holds both a "{" and a "}", what
 // follows its first "}" ("{Trusted}{Gold}anna" becomes "anna").
@@ -58,6 +59,7 @@ private:
     void showNext();
     void fill(int row);
     void showCover(int row);
+    void showPage();
     void place();
     void setAlpha(int alpha);
     void fadeInStep();
@@ -90,5 +92,5 @@ private:
     ImageButton *m_btnIMDb = nullptr;
     ImageButton *m_btnPlay = nullptr;
     ImageButton *m_btnShowList = nullptr;
-    QWidget *m_panelWWW = nullptr;
+    WebPanel *m_panelWWW = nullptr;
 };
