@@ -234,7 +234,7 @@ void MainWindow::buildLowerArea() {
         keepToBottom(control);
 
     // The web panel in the lower right keeps to the bottom edge.
-    m_panelWWW = new WebPanel(m_road.desktop, this);
+    m_panelWWW = new WebPanel(m_road.desktop, WebPanel::Reload::EveryMinute, this);
     m_panelWWW->setObjectName(QStringLiteral("PanelWWW"));
     m_panelWWW->setGeometry(450, 170, 300, 250);
     keepToBottom(m_panelWWW);

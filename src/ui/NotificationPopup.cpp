@@ -124,7 +124,7 @@ void NotificationPopup::buildControls() {
             &NotificationPopup::onBtnShowListClicked);
 
     // The web strip under the values.
-    m_panelWWW = new WebPanel(m_road.desktop, this);
+    m_panelWWW = new WebPanel(m_road.desktop, WebPanel::Reload::WhenAsked, this);
     m_panelWWW->setObjectName(QStringLiteral("PanelWWW"));
     m_panelWWW->setGeometry(1, 187, 467, 60);
 }

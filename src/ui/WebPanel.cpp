@@ -104,12 +104,17 @@ QString withVersion(const QString &address) {
     return address + joint + Version::Text;
 }
 
-WebPanel::WebPanel(Desktop &desktop, QWidget *parent)
+WebPanel::WebPanel(Desktop &desktop, Reload reload, QWidget *parent)
     : QWidget(parent)
     , m_desktop(desktop) {
     ClickWatch::install();
+    if (reload != Reload::EveryMinute)
+        return;
     m_reloadTimer.setInterval(ReloadMilliseconds);
-    connect(&m_reloadTimer, &QTimer::timeout, this, &WebPanel::markDue);
+    connect(&m_reloadTimer, &QTimer::timeout, this, [this] {
+        markDue();
+        loadIfDue(m_address);
+    });
     m_reloadTimer.start();
 }
 
@@ -127,6 +132,7 @@ bool WebPanel::userClicked() {
 }
 
 void WebPanel::loadIfDue(const QString &address) {
+    m_address = address;
     if (!m_due || m_refused || !isVisible())
         return;
     m_due = false;

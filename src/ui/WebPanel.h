@@ -29,8 +29,8 @@ QString withVersion(const QString &address);
 
 // A small embedded web page: the main window's panel and the popup's strip. The page proves it is
 // the expected one by the marker "TessmarkOK"; a page without it (an error page too) hides the
-// panel for the rest of the run. Pages are loaded only when due (every 60 seconds, and when the
-// owner asks) and only while the panel is on screen; a page that never finishes holds
+// panel for the rest of the run. Pages are loaded only when due and only while the panel is on
+// screen; a page that never finishes holds
 // nothing, the next load simply replaces it. The view shows no context menu and no scroll bars.
 //
 // Navigations pass the filter. Whether the person clicked into a view is one flag for all the
@@ -41,11 +41,16 @@ public:
     static constexpr int ReloadMilliseconds = 60000;
     static constexpr const char *Marker = "TessmarkOK";
 
-    WebPanel(Desktop &desktop, QWidget *parent);
+    // The main window's panel brings its page anew every minute while it is on screen (a panel
+    // off screen waits for the next loadIfDue); the popup's loads only when asked.
+    enum class Reload { EveryMinute, WhenAsked };
+
+    WebPanel(Desktop &desktop, Reload reload, QWidget *parent);
 
     // Marks a load due; the next loadIfDue performs it.
     void markDue() { m_due = true; }
-    // Loads address (with the version) when a load is due and the panel is on screen.
+    // Loads address (with the version) when a load is due and the panel is on screen; the
+    // minute's reloads go to the address last given.
     void loadIfDue(const QString &address);
     // Set once a page lacked the marker: the panel stays hidden.
     bool refused() const { return m_refused; }
@@ -65,6 +70,7 @@ private:
     Desktop &m_desktop;
     QWebEngineView *m_view = nullptr;
     QTimer m_reloadTimer;
+    QString m_address;
     bool m_due = false;
     bool m_refused = false;
 };

@@ -19,6 +19,7 @@ private slots:
     void marker_data();
     void marker();
     void hiddenPanelLoadsNothing();
+    void clickFlag();
 };
 
 void WebPanelTest::filter_data() {
@@ -88,7 +89,7 @@ void WebPanelTest::marker() {
     RecordingDesktop desktop;
     QWidget window;
     window.resize(300, 250);
-    WebPanel panel(desktop, &window);
+    WebPanel panel(desktop, WebPanel::Reload::WhenAsked, &window);
     panel.resize(300, 250);
     window.show();
     QSignalSpy checked(&panel, &WebPanel::pageChecked);
@@ -111,10 +112,44 @@ void WebPanelTest::marker() {
 void WebPanelTest::hiddenPanelLoadsNothing() {
     RecordingDesktop desktop;
     QWidget window;
-    WebPanel panel(desktop, &window);
+    WebPanel panel(desktop, WebPanel::Reload::WhenAsked, &window);
     panel.markDue();
     panel.loadIfDue(QStringLiteral("data:text/html,<p>TessmarkOK</p>"));
     QVERIFY(!panel.findChild<QWebEngineView *>());
+}
+
+// One flag for every view: a left press into a view sets it, a left press elsewhere or any right
+// press clears it, and so does a load.
+void WebPanelTest::clickFlag() {
+    RecordingDesktop desktop;
+    QWidget window;
+    window.resize(400, 300);
+    WebPanel panel(desktop, WebPanel::Reload::WhenAsked, &window);
+    panel.resize(300, 250);
+    QWidget elsewhere(&window);
+    elsewhere.setGeometry(300, 0, 100, 300);
+    window.show();
+    QSignalSpy checked(&panel, &WebPanel::pageChecked);
+    panel.markDue();
+    panel.loadIfDue(QStringLiteral("data:text/html,<p>TessmarkOK</p>"));
+    QVERIFY(checked.wait(60000));
+    QWidget *page = panel.findChild<QWebEngineView *>()->focusProxy();
+    QVERIFY(page);
+
+    QTest::mousePress(page, Qt::LeftButton);
+    QVERIFY(WebPanel::userClicked());
+    QTest::mousePress(&elsewhere, Qt::RightButton);
+    QVERIFY(!WebPanel::userClicked());
+    QTest::mousePress(page, Qt::LeftButton);
+    QTest::mousePress(&elsewhere, Qt::LeftButton);
+    QVERIFY(!WebPanel::userClicked());
+    QTest::mousePress(page, Qt::LeftButton);
+    QTest::mousePress(page, Qt::RightButton);
+    QVERIFY(!WebPanel::userClicked());
+    QTest::mousePress(page, Qt::LeftButton);
+    panel.markDue();
+    panel.loadIfDue(QStringLiteral("data:text/html,<p>TessmarkOK</p>"));
+    QVERIFY(!WebPanel::userClicked());
 }
 
 QTEST_MAIN(WebPanelTest)
