@@ -5,6 +5,7 @@
 #include "retrieval/Downloader.h"
 #include "settings/MessageTable.h"
 #include "settings/Settings.h"
+#include "support/OfflineRoad.h"
 #include "support/RecordingDesktop.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
@@ -93,16 +94,13 @@ void addControls(Expected &expected, const QString &prefix, const QWidget &windo
 
 // What the program reads: the messages, the dialog filter labels and the real windows' controls.
 Expected expectedSections() {
-    QTemporaryDir folder;
-    RecordingDesktop desktop;
-    Downloader road{desktop, Downloader::Places{folder.filePath(QStringLiteral("movies.dat")),
-                                                folder.path() + QLatin1Char('/'),
-                                                QStringLiteral("127.0.0.1:9/xml-rpc")}};
-    SettingsStore settings{folder.filePath(QStringLiteral("Tessmark.conf"))};
-    InterfaceLanguage language{folder.path() + QLatin1Char('/'), road.messages, settings};
+    OfflineRoad stage;
+    Downloader &road = stage.road;
+    InterfaceLanguage &language = stage.language;
     MainWindow window{road, language};
-    SettingsDialog setup{road, language, settings, desktop, QStringLiteral("/usr/bin/tessmark")};
-    LoginDialog login{setup, road, desktop};
+    SettingsDialog setup{road, language, stage.settings, stage.desktop,
+                         QStringLiteral("/usr/bin/tessmark")};
+    LoginDialog login{setup, road, stage.desktop};
 
     Sections fixed;
     for (int key = 0; key < MessageTable::Count; ++key)

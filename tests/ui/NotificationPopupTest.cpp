@@ -7,6 +7,7 @@
 #include "catalogue/CatalogueModel.h"
 #include "retrieval/Downloader.h"
 #include "settings/Settings.h"
+#include "support/OfflineRoad.h"
 #include "support/RecordingDesktop.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/MainWindow.h"
@@ -20,14 +21,7 @@
 
 namespace {
 
-struct Stage {
-    QTemporaryDir folder;
-    RecordingDesktop desktop;
-    Downloader road{desktop, Downloader::Places{folder.path() + QStringLiteral("/movies.dat"),
-                                                folder.path() + QLatin1Char('/'),
-                                                QStringLiteral("127.0.0.1:9/xml-rpc")}};
-    SettingsStore settings{folder.path() + QStringLiteral("/Tessmark.conf")};
-    InterfaceLanguage language{folder.path() + QLatin1Char('/'), road.messages, settings};
+struct Stage : OfflineRoad {
     MainWindow window{road, language};
     NotificationPopup &popup = window.popup();
     QList<int> alphas;
