@@ -7,7 +7,9 @@
 #include "platform/Version.h"
 #include "settings/Settings.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFileInfo>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -42,6 +44,19 @@ bool answeredQuestion(int argc, char **argv) {
         return true;
     }
     return false;
+}
+
+// For the start benchmark (bench/start_bench.py), never for people: with TESSMARK_STOP_AT_IDLE set
+// the process stops itself (SIGSTOP) the first time its event loop has nothing left to do, so
+// that the parent reads the time and the memory of a program that has just become ready, and
+// then kills it. Ending in the program instead would add the closing save to both.
+void stopAtFirstIdleWhenAsked() {
+    if (!qEnvironmentVariableIsSet("TESSMARK_STOP_AT_IDLE"))
+        return;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    QObject::connect(
+        dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+        [] { std::raise(SIGSTOP); }, Qt::SingleShotConnection);
 }
 
 } // namespace
@@ -83,5 +98,6 @@ int main(int argc, char **argv) {
     Program program(settings, instance, desktop, startArgument());
     if (program.endedAtStart())
         return 0;
+    stopAtFirstIdleWhenAsked();
     return QApplication::exec();
 }
