@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 int CatalogueModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
@@ -66,21 +67,54 @@ const MovieEntry &CatalogueModel::entry(int row) const {
 
 int CatalogueModel::append(MovieEntry entry, const QString &sizeText, const QString &stateText) {
     const int row = rowCount();
-    beginInsertRows({}, row, row);
-    m_rows.push_back(std::make_unique<Row>(Row{std::move(entry), false, sizeText, stateText}));
-    endInsertRows();
+    if (!m_inOneGo)
+        beginInsertRows({}, row, row);
+    const MovieState state = entry.state;
+    m_rows.push_back(
+        std::make_unique<Row>(Row{std::move(entry), false, state, sizeText, stateText}));
+    count(*m_rows.back(), +1);
+    if (!m_inOneGo)
+        endInsertRows();
     return row;
+}
+
+void CatalogueModel::appendInOneGo(const std::function<void()> &fill) {
+    beginResetModel();
+    m_inOneGo = true;
+    // The reset ends whatever fill throws: views must not stay in the middle of one.
+    const auto end = qScopeGuard([this] {
+        m_inOneGo = false;
+        endResetModel();
+    });
+    fill();
 }
 
 void CatalogueModel::setState(int row, MovieState state) {
     Row &target = *m_rows[static_cast<size_t>(row)];
     target.entry.state = state;
     target.stateText = QString::number(qToUnderlying(state));
+    recount(target);
     emitRowChanged(row);
 }
 
 void CatalogueModel::entryChanged(int row) {
+    recount(*m_rows[static_cast<size_t>(row)]);
     emitRowChanged(row);
+}
+
+void CatalogueModel::count(const Row &row, int sign) {
+    if (row.checked)
+        m_checkedCount += sign;
+    if (row.counted == MovieState::Searching)
+        m_searchingCount += sign;
+    else if (row.counted > MovieState::Searching)
+        m_downloadedCount += sign;
+}
+
+void CatalogueModel::recount(Row &row) {
+    count(row, -1);
+    row.counted = row.entry.state;
+    count(row, +1);
 }
 
 QString CatalogueModel::sizeText(int row) const {
@@ -96,7 +130,10 @@ bool CatalogueModel::isChecked(int row) const {
 }
 
 void CatalogueModel::setChecked(int row, bool checked) {
-    m_rows[static_cast<size_t>(row)]->checked = checked;
+    Row &target = *m_rows[static_cast<size_t>(row)];
+    if (target.checked != checked)
+        m_checkedCount += checked ? 1 : -1;
+    target.checked = checked;
     const QModelIndex caption = index(row, CaptionColumn);
     emit dataChanged(caption, caption, {Qt::CheckStateRole});
 }
@@ -104,6 +141,7 @@ void CatalogueModel::setChecked(int row, bool checked) {
 void CatalogueModel::setAllChecked(bool checked) {
     for (auto &row : m_rows)
         row->checked = checked;
+    m_checkedCount = checked ? rowCount() : 0;
     if (!m_rows.empty())
         emit dataChanged(index(0, CaptionColumn), index(rowCount() - 1, CaptionColumn),
                          {Qt::CheckStateRole});
@@ -140,6 +178,7 @@ int CatalogueModel::removeRowsWhere(const std::function<bool(const Row &)> &take
         // The cover cache is only a cache: a failed deletion does not keep the row.
         if (const QString cover = coverCachePath(coverFolder, candidate.entry); !cover.isEmpty())
             QFile::remove(cover);
+        count(candidate, -1);
         beginRemoveRows({}, row, row);
         m_rows.erase(m_rows.begin() + row);
         endRemoveRows();

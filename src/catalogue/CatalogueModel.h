@@ -43,11 +43,25 @@ public:
 
     // Appends a row that owns entry; its check box starts unticked. Returns the new row's index.
     int append(MovieEntry entry, const QString &sizeText, const QString &stateText);
+    // Runs fill, which appends rows, as one reset of the model: views and listeners hear of a
+    // catalogue of thousands of movies once, not once a row.
+    void appendInOneGo(const std::function<void()> &fill);
 
     // Sets the entry's state and keeps the row's state text equal to it.
     void setState(int row, MovieState state);
-    // Tells the views that fields of the row's entry were changed through entry.
+    // Tells the views that fields of the row's entry were changed through entry; a state written
+    // there reaches the counts below with this call.
     void entryChanged(int row);
+
+    // Counts kept as rows change, so that the window's refresh and the tray hint cost the same
+    // with ten movies or ten thousand.
+    int checkedCount() const { return m_checkedCount; }
+    // Rows in state Searching: the hint's movies in line.
+    int searchingCount() const { return m_searchingCount; }
+    // Rows past Searching (Downloaded, or a later state kept from the file): not pending.
+    int downloadedCount() const { return m_downloadedCount; }
+    // Rows still searched (isPending).
+    int pendingCount() const { return rowCount() - m_downloadedCount; }
 
     QString sizeText(int row) const;
     QString stateText(int row) const;
@@ -71,13 +85,23 @@ private:
     struct Row {
         MovieEntry entry;
         bool checked = false;
+        // The state the counts hold for this row; entry.state may have been written since.
+        MovieState counted = MovieState::New;
         QString sizeText;
         QString stateText;
     };
     int removeRowsWhere(const std::function<bool(const Row &)> &taken, const QString &coverFolder);
     void emitRowChanged(int row);
+    // Adds (+1) or takes away (-1) the row's part in the counts, as of its counted state.
+    void count(const Row &row, int sign);
+    // Brings the counts up to the row's present state.
+    void recount(Row &row);
 
     std::vector<std::unique_ptr<Row>> m_rows;
+    bool m_inOneGo = false;
+    int m_checkedCount = 0;
+    int m_searchingCount = 0;
+    int m_downloadedCount = 0;
     PopupQueue m_popupQueue;
     DateTimeText m_dates;
 };

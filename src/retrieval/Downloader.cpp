@@ -38,7 +38,8 @@ Downloader::Downloader(Desktop &effects, Places where, QObject *parent)
 }
 
 void Downloader::loadCatalogue() {
-    const QString problem = readCatalogueFile(list, places.catalogueFile);
+    QString problem;
+    list.appendInOneGo([&] { problem = readCatalogueFile(list, places.catalogueFile); });
     if (!problem.isEmpty()) {
         desktop.showMessage(problem);
         m_previousCatalogue = PreviousCatalogue::KeepCopy;

@@ -351,14 +351,8 @@ int MainWindow::selectedRow() const {
 
 void MainWindow::refreshPanels() {
     const CatalogueModel &list = m_road.list;
-    bool anyTicked = false;
-    bool anyDownloaded = false;
-    for (int row = 0; row < list.rowCount(); ++row) {
-        anyTicked = anyTicked || list.isChecked(row);
-        anyDownloaded = anyDownloaded || list.entry(row).state > MovieState::Searching;
-    }
-    m_btnRemoveSelected->setEnabled(anyTicked);
-    m_btnRemoveDownloaded->setEnabled(anyDownloaded);
+    m_btnRemoveSelected->setEnabled(list.checkedCount() > 0);
+    m_btnRemoveDownloaded->setEnabled(list.downloadedCount() > 0);
 
     const int row = selectedRow();
     if (row < 0)
@@ -494,10 +488,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         endProgram(event);
         return;
     }
-    bool pending = false;
-    for (int row = 0; row < m_road.list.rowCount() && !pending; ++row)
-        pending = isPending(m_road.list.entry(row).state);
-    if (!pending) {
+    if (m_road.list.pendingCount() == 0) {
         Waiting::setQuitting(true);
         endProgram(event);
         return;

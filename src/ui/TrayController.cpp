@@ -32,15 +32,8 @@ TrayController::TrayController(QWidget &window, Downloader &road)
 }
 
 void TrayController::updateHint() {
-    int inLine = 0;
-    int downloaded = 0;
-    for (int row = 0; row < m_road.list.rowCount(); ++row) {
-        const MovieState state = m_road.list.entry(row).state;
-        if (state == MovieState::Searching)
-            ++inLine;
-        else if (state > MovieState::Searching)
-            ++downloaded;
-    }
+    const int inLine = m_road.list.searchingCount();
+    const int downloaded = m_road.list.downloadedCount();
     m_road.desktop.setTrayHint(QStringLiteral("Tessmark:\n") +
                                m_road.messages.message(MessageKey::InLine) + QLatin1Char(' ') +
                                QString::number(inLine) + QLatin1Char('\n') +

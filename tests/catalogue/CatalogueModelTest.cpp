@@ -3,7 +3,11 @@
 #include "support/TestFiles.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -129,6 +133,168 @@ TEST(CatalogueModel, CheckBoxFollowsTheView) {
     EXPECT_TRUE(list.setData(list.index(0, 0), Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(list.isChecked(0));
     EXPECT_FALSE(list.setData(list.index(0, 1), Qt::Checked, Qt::CheckStateRole));
+}
+
+struct Counts {
+    int checked = 0;
+    int searching = 0;
+    int downloaded = 0;
+    int pending = 0;
+    bool operator==(const Counts &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Counts &counts) {
+    return out << "ticked " << counts.checked << ", searching " << counts.searching
+               << ", downloaded " << counts.downloaded << ", pending " << counts.pending;
+}
+
+Counts keptCounts(const CatalogueModel &list) {
+    return {list.checkedCount(), list.searchingCount(), list.downloadedCount(),
+            list.pendingCount()};
+}
+
+Counts fullRecount(const CatalogueModel &list) {
+    Counts counts;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const MovieState state = list.entry(row).state;
+        counts.checked += list.isChecked(row) ? 1 : 0;
+        counts.searching += state == MovieState::Searching ? 1 : 0;
+        counts.downloaded += state > MovieState::Searching ? 1 : 0;
+        counts.pending += isPending(state) ? 1 : 0;
+    }
+    return counts;
+}
+
+// The counts the window's refresh and the tray hint read are kept as rows change; after every
+// change of the table they equal a count over all rows.
+TEST(CatalogueModel, KeptCountsEqualAFullRecountAfterEveryChange) {
+    TestFolder folder;
+    const QString covers = folder.path(QString()) + QLatin1Char('/');
+    CatalogueModel list;
+    const auto add = [&](const char *name, MovieState state) {
+        list.append(movie(QLatin1String(name), state), {}, {});
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"append new",
+         [&] {
+             add("/a.avi", MovieState::New);
+         }},
+        {"append searching",
+         [&] {
+             add("/b.avi", MovieState::Searching);
+         }},
+        {"append downloaded",
+         [&] {
+             add("/c.avi", MovieState::Downloaded);
+         }},
+        {"append missing",
+         [&] {
+             add("/d.avi", MovieState::Missing);
+         }},
+        {"append a later state kept from the file",
+         [&] {
+             add("/e.avi", MovieState{7});
+         }},
+        {"tick a row",
+         [&] {
+             list.setChecked(0, true);
+         }},
+        {"tick it again",
+         [&] {
+             list.setChecked(0, true);
+         }},
+        {"untick an unticked row",
+         [&] {
+             list.setChecked(1, false);
+         }},
+        {"new to searching",
+         [&] {
+             list.setState(0, MovieState::Searching);
+         }},
+        {"searching to downloaded",
+         [&] {
+             list.setState(1, MovieState::Downloaded);
+         }},
+        {"same state again",
+         [&] {
+             list.setState(1, MovieState::Downloaded);
+         }},
+        {"state written through the entry",
+         [&] {
+             list.entry(2).state = MovieState::Searching;
+             list.entryChanged(2);
+         }},
+        {"another field changed",
+         [&] {
+             list.entryChanged(2);
+         }},
+        {"tick every row",
+         [&] {
+             list.setAllChecked(true);
+         }},
+        {"untick one",
+         [&] {
+             list.setChecked(3, false);
+         }},
+        {"remove the downloaded and missing",
+         [&] {
+             list.removeDownloaded(covers);
+         }},
+        {"untick every row",
+         [&] {
+             list.setAllChecked(false);
+         }},
+        {"append in one go",
+         [&] {
+             list.appendInOneGo([&] {
+                 add("/f.avi", MovieState::Searching);
+                 add("/g.avi", MovieState::Downloaded);
+                 add("/h.avi", MovieState::New);
+             });
+         }},
+        {"tick two and remove them",
+         [&] {
+             list.setChecked(0, true);
+             list.setChecked(list.rowCount() - 2, true);
+             list.removeSelected(covers);
+         }},
+        {"searching to missing",
+         [&] {
+             list.setState(0, MovieState::Missing);
+         }},
+        {"remove the rest",
+         [&] {
+             list.setAllChecked(true);
+             list.removeSelected(covers);
+         }},
+    };
+    for (const auto &[name, change] : changes) {
+        change();
+        EXPECT_EQ(keptCounts(list), fullRecount(list)) << "after: " << name;
+    }
+    EXPECT_EQ(list.rowCount(), 0);
+}
+
+// Loading a catalogue appends in one go: the views hear one reset, not one insertion a row.
+TEST(CatalogueModel, AppendingInOneGoIsOneReset) {
+    CatalogueModel list;
+    list.append(movie(QStringLiteral("/kept.avi"), MovieState::New), {}, {});
+    int resets = 0;
+    int insertions = 0;
+    QObject::connect(&list, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&list, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    list.appendInOneGo([&] {
+        for (int i = 0; i < 50; ++i)
+            list.append(movie(QStringLiteral("/m%1.avi").arg(i), MovieState::New), {}, {});
+    });
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(insertions, 0);
+    EXPECT_EQ(list.rowCount(), 51);
+    EXPECT_EQ(list.entry(0).fileName, QStringLiteral("/kept.avi"));
+
+    // Rows appended afterwards are announced one by one again.
+    list.append(movie(QStringLiteral("/after.avi"), MovieState::New), {}, {});
+    EXPECT_EQ(insertions, 1);
 }
 
 } // namespace
