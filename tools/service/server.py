@@ -226,11 +226,72 @@ class Movie:
         return str(self.details.get("year") or "")
 
 
+# A file time read less than this long after the time itself may still change without
+# moving: file times advance in clock ticks. Such a stamp is not trusted yet.
+SETTLING_NS = 1_000_000_000
+# A lookup that finds nothing looks at every movie again, at most this often.
+SWEEP_SECONDS = 1.0
+
+
+def stamp_of(paths) -> tuple:
+    """(modification time, size) of each path; None for a path that is not there."""
+    stamps = []
+    for path in paths:
+        try:
+            stat = os.stat(path)
+        except OSError:
+            stamps.append(None)
+            continue
+        stamps.append((stat.st_mtime_ns, stat.st_size))
+    return tuple(stamps)
+
+
+def settled(stamps: tuple) -> bool:
+    now = time.time_ns()
+    return all(stamp is None or now - stamp[0] >= SETTLING_NS for stamp in stamps)
+
+
+@dataclass
+class _Reading:
+    """A movie as read, with every path it was read from and their stamps."""
+    movie: Movie
+    paths: list[Path]
+    stamps: tuple
+    settled: bool
+
+    def still_current(self) -> bool:
+        return self.settled and stamp_of(self.paths) == self.stamps
+
+
+@dataclass
+class _Index:
+    by_part: dict[tuple[str, int], list[Movie]] = field(default_factory=dict)
+    by_hash: dict[str, list[Movie]] = field(default_factory=dict)
+    by_imdb: dict[str, list[Movie]] = field(default_factory=dict)
+    by_subtitle: dict[str, tuple[Movie, Subtitle]] = field(default_factory=dict)
+
+    def add(self, movie: Movie) -> None:
+        for part in dict.fromkeys(movie.parts):
+            self.by_part.setdefault(part, []).append(movie)
+        for movie_hash_text in dict.fromkeys(h for h, _ in movie.parts):
+            self.by_hash.setdefault(movie_hash_text, []).append(movie)
+        if imdb_key(movie.imdb):
+            self.by_imdb.setdefault(imdb_key(movie.imdb), []).append(movie)
+        for sub in movie.subtitles:
+            self.by_subtitle.setdefault(sub.id, (movie, sub))
+
+
 class Library:
     """The service's data: a folder a person can fill by hand (layout in README.md).
 
-    The folder is read again for every request, so edits show at once; movie
-    hashes are cached by file size and modification time.
+    The movies are read once and indexed by hash, IMDb number and subtitle id, so
+    that a search over thousands of movies costs a few stats per request. Every
+    path a movie was read from is stamped; changes show at the next request:
+    the movie list is read again when movies/ changes, a movie that was found
+    again when one of its paths changed, a movie that changed moments ago at
+    every request until it settles, and a lookup that finds nothing looks at
+    every movie (at most once a second). Movie hashes are cached by file size
+    and modification time.
     """
 
     def __init__(self, root: Path):
@@ -238,20 +299,68 @@ class Library:
         (root / "movies").mkdir(parents=True, exist_ok=True)
         self._hash_cache: dict[str, tuple[tuple[int, int], tuple[str, int] | None]] = {}
         self._write_lock = threading.Lock()
+        self._read_lock = threading.RLock()
+        self._names: list[str] = []
+        self._listing: tuple | None = None
+        self._readings: dict[str, _Reading] = {}
+        self._index: _Index | None = None
+        self._last_sweep = 0.0
 
     # -- reading ------------------------------------------------------------
 
     def movies(self) -> list[Movie]:
-        found = []
-        for folder in sorted(p for p in (self.root / "movies").iterdir() if p.is_dir()):
-            if folder.name.startswith("."):
-                continue
-            movie = Movie(folder, self._parts(folder), read_json(folder / "details.json", {}))
-            movie.subtitles = self._subtitles(movie)
-            found.append(movie)
-        return found
+        with self._read_lock:
+            self._refresh(sweep=True)
+            return [self._readings[name].movie for name in self._names]
 
-    def _parts(self, folder: Path) -> list[tuple[str, int]]:
+    def _refresh(self, sweep: bool) -> None:
+        """Brings the movies up to the folder: the list, the unsettled, all when sweep."""
+        movies_folder = self.root / "movies"
+        listing = stamp_of([movies_folder])
+        if listing != self._listing or not settled(listing):
+            names = sorted(entry.name for entry in os.scandir(movies_folder)
+                           if entry.is_dir() and not entry.name.startswith("."))
+            self._listing = listing
+            if names != self._names:
+                self._names = names
+                self._readings = {name: self._readings[name] for name in names if name in self._readings}
+                self._index = None
+        if sweep:
+            self._last_sweep = time.monotonic()
+        for name in self._names:
+            reading = self._readings.get(name)
+            if reading is None or not reading.settled or (sweep and not reading.still_current()):
+                self._readings[name] = self._read_movie(movies_folder / name)
+                self._index = None
+        if self._index is None:
+            self._index = _Index()
+            for name in self._names:
+                self._index.add(self._readings[name].movie)
+
+    def _find(self, pick):
+        """pick(index) for the current library: a list, empty when nothing was found."""
+        with self._read_lock:
+            self._refresh(sweep=False)
+            found = pick(self._index)
+            names = {movie.folder.name for movie in self._movies_in(found)}
+            if found and all(self._readings[name].still_current() for name in names):
+                return found
+            if found or time.monotonic() - self._last_sweep >= SWEEP_SECONDS:
+                self._refresh(sweep=True)
+            return pick(self._index)
+
+    @staticmethod
+    def _movies_in(found) -> list[Movie]:
+        return [item[0] if isinstance(item, tuple) else item for item in found]
+
+    def _read_movie(self, folder: Path) -> _Reading:
+        paths = [folder, folder / "movie.json", folder / "details.json"]
+        movie = Movie(folder, self._parts(folder, paths), read_json(folder / "details.json", {}))
+        movie.subtitles = self._subtitles(movie, paths)
+        stamps = stamp_of(paths)
+        return _Reading(movie, paths, stamps, settled(stamps))
+
+    def _parts(self, folder: Path, paths: list[Path]) -> list[tuple[str, int]]:
         parts = []
         given = read_json(folder / "movie.json", [])
         for entry in given if isinstance(given, list) else [given]:
@@ -261,6 +370,7 @@ class Library:
                 print(f"warning: {folder / 'movie.json'}: each part needs a hash and a size", file=sys.stderr)
         for path in sorted(folder.iterdir()):
             if path.is_file() and path.name not in MOVIE_META_FILES and not path.name.startswith("."):
+                paths.append(path)
                 identity = self._cached_hash(path)
                 if identity:
                     parts.append(identity)
@@ -276,21 +386,26 @@ class Library:
         self._hash_cache[str(path)] = (stamp, identity)
         return identity
 
-    def _subtitles(self, movie: Movie) -> list[Subtitle]:
+    def _subtitles(self, movie: Movie, paths: list[Path]) -> list[Subtitle]:
         subtitles = []
         base = movie.folder / "subtitles"
+        paths.append(base)
         if not base.is_dir():
             return subtitles
         default_uploader = str(movie.details.get("uploader") or DEFAULT_UPLOADER)
         for lang_dir in sorted(p for p in base.iterdir() if p.is_dir() and not p.name.startswith(".")):
+            paths.append(lang_dir)
             for entry in sorted(p for p in lang_dir.iterdir() if not p.name.startswith(".")):
                 relpath = entry.relative_to(self.root).as_posix()
                 uploader, comment = default_uploader, ""
                 if entry.is_dir():
+                    paths.append(entry / SUBTITLE_INFO_FILE)
                     info = read_json(entry / SUBTITLE_INFO_FILE, {})
                     uploader = str(info.get("uploader") or uploader)
                     comment = str(info.get("comment") or "")
-                    files = [(p.relative_to(entry).as_posix(), p) for p in sorted(entry.rglob("*"))
+                    inside = sorted(entry.rglob("*"))
+                    paths.extend([entry] + [p for p in inside if p.is_dir()])
+                    files = [(p.relative_to(entry).as_posix(), p) for p in inside
                              if p.is_file() and p.name != SUBTITLE_INFO_FILE and not p.name.startswith(".")]
                 else:
                     files = [(entry.name, entry)]
@@ -298,27 +413,29 @@ class Library:
                                           files, uploader, comment))
         return subtitles
 
+    def movies_with_part(self, movie_hash_text: str, size: int) -> list[Movie]:
+        return self._find(lambda index: index.by_part.get((movie_hash_text.upper(), size), []))
+
     def movie_by_hash(self, movie_hash_text: str, size: int | None = None) -> Movie | None:
         wanted = movie_hash_text.upper()
-        for movie in self.movies():
-            if any(h == wanted and (size is None or s == size) for h, s in movie.parts):
-                return movie
-        return None
+        if size is None:
+            found = self._find(lambda index: index.by_hash.get(wanted, []))
+        else:
+            found = self.movies_with_part(wanted, size)
+        return found[0] if found else None
 
     def movie_by_imdb(self, imdb) -> Movie | None:
         key = imdb_key(imdb)
         if not key:
             return None
-        matches = [m for m in self.movies() if imdb_key(m.imdb) == key]
+        matches = self._find(lambda index: index.by_imdb.get(key, []))
         titled = [m for m in matches if m.title]
         return (titled or matches or [None])[0]
 
     def subtitle_by_id(self, subtitle_id: str) -> tuple[Movie, Subtitle] | None:
-        for movie in self.movies():
-            for sub in movie.subtitles:
-                if sub.id == subtitle_id:
-                    return movie, sub
-        return None
+        found = self._find(lambda index: [index.by_subtitle[subtitle_id]]
+                           if subtitle_id in index.by_subtitle else [])
+        return found[0] if found else None
 
     def subtitle_by_hash(self, md5_text: str) -> tuple[Movie, Subtitle] | None:
         wanted = md5_text.lower()
@@ -559,9 +676,7 @@ class VintrellaService:
             except ValueError:
                 continue
             wanted = str(query.get("moviehash", "")).upper()
-            for movie in self.library.movies():
-                if (wanted, size) not in movie.parts:
-                    continue
+            for movie in self.library.movies_with_part(wanted, size):
                 for sub in movie.subtitles:
                     if (any_lang or sub.lang in langs) and sub.id not in seen:
                         seen.add(sub.id)

@@ -13,6 +13,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import xmlrpc.client
 import zipfile
@@ -20,6 +21,7 @@ import zlib
 from contextlib import contextmanager
 from io import BytesIO
 from pathlib import Path
+from unittest import mock
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
@@ -310,6 +312,19 @@ class ServiceTests(unittest.TestCase):
             self.assertEqual((package.read("Film-cd1.srt"), package.read("Film-cd2.srt")), (cd1, cd2))
         self.assertEqual(scan(self.call("TryUploadSubtitles", token, {"cd1": part1}), "alreadyindb"), "1")
 
+    def test_a_movie_added_after_the_start_is_found(self):
+        token = self.token()
+        movie_hash, size = "7E1C0A93B5D24F86", 812_347_392
+        self.assertEqual(walk_results(self.search(token, movie_hash, size)), [])
+        folder = self.dir / "library" / "movies" / "added-later"
+        (folder / "subtitles" / "eng").mkdir(parents=True)
+        (folder / "subtitles" / "eng" / "Later.srt").write_bytes(ZERO_SUB)
+        (folder / "details.json").write_text(json.dumps({"imdb": "5550917", "title": "Later"}))
+        (folder / "movie.json").write_text(json.dumps({"hash": movie_hash, "size": size}))
+        found = walk_results(self.search(token, movie_hash, size))
+        self.assertEqual([r["IDMovieImdb"] for r in found], ["5550917"])
+        self.assertEqual(scan(self.call("CheckMovieHash", token, [movie_hash]), "MovieImdbID"), "5550917")
+
     def test_unknown_method_is_a_fault(self):
         with self.assertRaises(xmlrpc.client.Fault):
             self.rpc.NoSuchMethod("x")
@@ -497,6 +512,102 @@ class ServiceTests(unittest.TestCase):
         for argv, expected in cases:
             with self.subTest(argv=argv):
                 self.assertEqual(server.misbehaviour_from_args(server.parse_args(argv)), expected)
+
+
+class LibraryIndexTests(unittest.TestCase):
+    """The library is read once and indexed; each kind of change shows at the next lookup.
+    File times are set by hand: an hour ago is settled, and what the index trusts."""
+
+    HOUR_AGO = time.time_ns() - 3_600_000_000_000
+
+    def setUp(self):
+        self.dir = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.library = server.Library(self.dir)
+        self.sweeps = mock.patch.object(server, "SWEEP_SECONDS", 0.0)
+        self.sweeps.start()
+        self.addCleanup(self.sweeps.stop)
+
+    def write(self, relative: str, text: str) -> Path:
+        path = self.dir / "movies" / relative
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text)
+        return path
+
+    def settle(self, shift_ns: int = 0) -> None:
+        """Every path of the library an hour old (shifted): trusted stamps."""
+        for path in [self.dir / "movies", *(self.dir / "movies").rglob("*")]:
+            os.utime(path, ns=(self.HOUR_AGO + shift_ns, self.HOUR_AGO + shift_ns))
+
+    def add_movie(self, name: str, movie_hash: str, imdb: str) -> None:
+        self.write(f"{name}/movie.json", json.dumps({"hash": movie_hash, "size": 1000}))
+        self.write(f"{name}/details.json", json.dumps({"imdb": imdb, "title": name}))
+        self.write(f"{name}/subtitles/eng/{name}.srt", "1")
+
+    def subtitle_names(self, movie_hash: str) -> list[str]:
+        return [sub.relpath.rsplit("/", 1)[1] for movie in self.library.movies_with_part(movie_hash, 1000)
+                for sub in movie.subtitles]
+
+    def test_each_change_shows_at_the_next_lookup(self):
+        self.add_movie("harbour", "00000000000A1B2C", "4410001")
+        self.settle()
+        self.assertEqual(self.subtitle_names("00000000000A1B2C"), ["harbour.srt"])
+
+        def new_folder():
+            self.add_movie("quarry", "00000000000D3E4F", "4410002")
+            self.settle(1_000_000)
+
+        def subtitle_in_a_known_language():
+            self.write("harbour/subtitles/eng/harbour-2.srt", "2")
+            self.settle(2_000_000)
+
+        def details_rewritten_in_place():
+            # The folder's time stays: only the file's own stamp changes.
+            self.write("harbour/details.json", json.dumps({"imdb": "4410099", "title": "harbour"}))
+            self.settle(3_000_000)
+
+        def nothing():
+            pass
+
+        def folder_removed():
+            shutil.rmtree(self.dir / "movies" / "quarry")
+            self.settle(4_000_000)
+
+        cases = [  # change, lookup, expected
+            (new_folder, lambda: self.library.movie_by_hash("00000000000d3e4f").folder.name, "quarry"),
+            (subtitle_in_a_known_language, lambda: self.subtitle_names("00000000000A1B2C"),
+             ["harbour-2.srt", "harbour.srt"]),
+            (details_rewritten_in_place, lambda: self.library.movie_by_imdb("tt4410099").folder.name, "harbour"),
+            (nothing, lambda: self.library.movie_by_imdb("4410001"), None),
+            (folder_removed, lambda: self.library.movie_by_hash("00000000000D3E4F"), None),
+        ]
+        for change, lookup, expected in cases:
+            with self.subTest(change=change.__name__):
+                change()
+                self.assertEqual(lookup(), expected)
+
+    def test_a_change_within_the_same_clock_tick_is_not_missed(self):
+        # A stamp read moments after its time is not trusted: a second write in the same tick
+        # leaves the time as it was.
+        now = time.time_ns()
+        path = self.write("tide/movie.json", json.dumps({"hash": "0000000000F0F0F0", "size": 1000}))
+        self.write("tide/details.json", json.dumps({"imdb": "4410003"}))
+        os.utime(path, ns=(now, now))
+        self.assertIsNotNone(self.library.movie_by_hash("0000000000F0F0F0"))
+        path.write_text(json.dumps({"hash": "0000000000E1E1E1", "size": 1000}))
+        os.utime(path, ns=(now, now))
+        self.assertIsNotNone(self.library.movie_by_hash("0000000000E1E1E1"))
+        self.assertIsNone(self.library.movie_by_hash("0000000000F0F0F0"))
+
+    def test_lookups_of_a_settled_library_read_nothing_again(self):
+        for i in range(20):
+            self.add_movie(f"m{i:02d}", f"{i + 1:016X}", f"44200{i:02d}")
+        self.settle()
+        self.library.movies()
+        with mock.patch.object(server, "read_json", side_effect=AssertionError("read again")):
+            for i in range(20):
+                self.assertEqual(self.library.movie_by_hash(f"{i + 1:016X}").folder.name, f"m{i:02d}")
+            self.assertIsNone(self.library.movie_by_hash("00000000FFFFFFFF"))
 
 
 class InstallerReleaseTest(unittest.TestCase):
