@@ -303,6 +303,8 @@ class Library:
         self._names: list[str] = []
         self._listing: tuple | None = None
         self._readings: dict[str, _Reading] = {}
+        # Movies to read at the next look: new folders, and those read moments after a change.
+        self._due: set[str] = set()
         self._index: _Index | None = None
         self._last_sweep = 0.0
 
@@ -314,28 +316,38 @@ class Library:
             return [self._readings[name].movie for name in self._names]
 
     def _refresh(self, sweep: bool) -> None:
-        """Brings the movies up to the folder: the list, the unsettled, all when sweep."""
+        """Brings the index up to the folder: the movie list, the movies due, every movie
+        when sweep."""
         movies_folder = self.root / "movies"
-        listing = stamp_of([movies_folder])
-        if listing != self._listing or not settled(listing):
-            names = sorted(entry.name for entry in os.scandir(movies_folder)
-                           if entry.is_dir() and not entry.name.startswith("."))
-            self._listing = listing
-            if names != self._names:
-                self._names = names
-                self._readings = {name: self._readings[name] for name in names if name in self._readings}
-                self._index = None
+        self._refresh_names(movies_folder)
         if sweep:
             self._last_sweep = time.monotonic()
-        for name in self._names:
+        for name in self._names if sweep else sorted(self._due):
             reading = self._readings.get(name)
-            if reading is None or not reading.settled or (sweep and not reading.still_current()):
-                self._readings[name] = self._read_movie(movies_folder / name)
+            if reading is None or not reading.still_current():
+                reading = self._readings[name] = self._read_movie(movies_folder / name)
                 self._index = None
+            if reading.settled:
+                self._due.discard(name)
+            else:
+                self._due.add(name)
         if self._index is None:
             self._index = _Index()
             for name in self._names:
                 self._index.add(self._readings[name].movie)
+
+    def _refresh_names(self, movies_folder: Path) -> None:
+        listing = stamp_of([movies_folder])
+        if listing == self._listing and settled(listing):
+            return
+        self._listing = listing
+        names = sorted(entry.name for entry in os.scandir(movies_folder)
+                       if entry.is_dir() and not entry.name.startswith("."))
+        if names != self._names:
+            self._names = names
+            self._readings = {name: self._readings[name] for name in names if name in self._readings}
+            self._due = (self._due & set(names)) | (set(names) - set(self._readings))
+            self._index = None
 
     def _find(self, pick):
         """pick(index) for the current library: a list, empty when nothing was found."""
