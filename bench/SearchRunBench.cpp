@@ -1,6 +1,6 @@
-// A search run over 200 pending movies against the local service: the requests sent per movie
-// and the program's own CPU time per movie (the service runs in its own process). Run with
-// bench/run, which reports both.
+// A search run over 1,000 pending movies against the local service: the requests sent per movie
+// and the program's own CPU time per movie (the service runs in its own process and keeps its
+// library indexed, so the run measures the program). Run with bench/run, which reports both.
 
 #include "catalogue/MovieIdentification.h"
 #include "retrieval/Downloader.h"
@@ -14,10 +14,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int Movies = 200;
+constexpr int Movies = 1000;
 
 QTemporaryDir &workFolder() {
     static QTemporaryDir folder;
@@ -58,13 +59,25 @@ QStringList makeMoviesAndLibrary(const QString &library) {
     return movies;
 }
 
+// The CPU time a process has used so far, in milliseconds (user and system, from /proc).
+double cpuMilliseconds(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // The fields after the command name, which may hold blanks, follow its closing parenthesis.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 qint64 loggedRequests(const QString &log) {
     QFile file(log);
     file.open(QIODevice::ReadOnly);
     return file.readAll().count('\n');
 }
 
-void SearchRunOver200Movies(benchmark::State &state) {
+void SearchRun(benchmark::State &state) {
     const QString library = workFolder().filePath(QStringLiteral("library"));
     const QString log = workFolder().filePath(QStringLiteral("requests.log"));
     const QStringList movies = makeMoviesAndLibrary(library);
@@ -92,6 +105,7 @@ void SearchRunOver200Movies(benchmark::State &state) {
     road.probe.ping(); // once per program run; not part of a search run's cost
 
     qint64 requests = 0;
+    const double serviceCpuBefore = cpuMilliseconds(service.processId());
     for (auto _ : state) {
         state.PauseTiming();
         for (int row = 0; row < road.list.rowCount(); ++row) {
@@ -109,13 +123,17 @@ void SearchRunOver200Movies(benchmark::State &state) {
         requests += loggedRequests(log) - before;
         state.ResumeTiming();
     }
+    state.counters["movies"] = Movies;
+    state.counters["service_cpu_ms_per_movie"] =
+        benchmark::Counter((cpuMilliseconds(service.processId()) - serviceCpuBefore) / Movies,
+                           benchmark::Counter::kAvgIterations);
     state.counters["requests_per_movie"] = benchmark::Counter(
         static_cast<double>(requests) / Movies, benchmark::Counter::kAvgIterations);
     service.terminate();
     service.waitForFinished();
 }
 
-BENCHMARK(SearchRunOver200Movies)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SearchRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -89,6 +89,9 @@ def prepare(root, count):
         TESSMARK_UPDATE_HOST="127.0.0.1:9",
         TESSMARK_IMDB_HOST="127.0.0.1:9",
         TESSMARK_STOP_AT_IDLE="1",
+        # Qt's own event dispatcher announces that it is about to wait only once the posted
+        # events are done; glib's announces it at the start of every pass.
+        QT_NO_GLIB="1",
     )
     os.makedirs(environment["XDG_RUNTIME_DIR"], mode=0o700)
     return environment

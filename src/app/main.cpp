@@ -47,9 +47,10 @@ bool answeredQuestion(int argc, char **argv) {
 }
 
 // For the start benchmark (bench/start_bench.py), never for people: with TESSMARK_STOP_AT_IDLE set
-// the process stops itself (SIGSTOP) the first time its event loop has nothing left to do, so
-// that the parent reads the time and the memory of a program that has just become ready, and
-// then kills it. Ending in the program instead would add the closing save to both.
+// the process stops itself (SIGSTOP) the first time its event loop is about to wait, so that the
+// parent reads the time and the memory of a program that has just become ready, and then kills
+// it. Ending in the program instead would add the closing save to both. The benchmark runs with
+// QT_NO_GLIB=1: Qt's own dispatcher announces the wait once the posted events are done.
 void stopAtFirstIdleWhenAsked() {
     if (!qEnvironmentVariableIsSet("TESSMARK_STOP_AT_IDLE"))
         return;
