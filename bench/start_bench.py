@@ -4,8 +4,9 @@
 Each start runs offscreen in its own XDG folders. The program stops itself when its event loop
 first has nothing to do (TESSMARK_STOP_AT_IDLE); the time from the start to that stop is the
 start time, and the resident memory at the stop is read from /proc before the process is killed.
-Starts of the three sizes take turns, so that a change of the machine's load touches all alike;
-the medians are reported as ratios to the start with an empty catalogue."""
+Starts of the three sizes (and of each program given) take turns, so that a change of the
+machine's load touches all alike; the medians are reported as ratios to the start with an empty
+catalogue."""
 
 import argparse
 import datetime
@@ -122,33 +123,41 @@ def start_once(program, environment):
     return elapsed, memory
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("program", help="the tessmark executable")
-    parser.add_argument("--repetitions", type=int, default=7)
-    arguments = parser.parse_args()
-    signal.alarm(60 * 20)  # a program that never stops must not hold the run forever
-    with tempfile.TemporaryDirectory(prefix="tessmark-start-") as root:
-        environments = {count: prepare(root, count) for count in SIZES}
-        times = {count: [] for count in SIZES}
-        memory = {count: [] for count in SIZES}
-        for count in SIZES:  # warm the page cache and the web engine's first-run files
-            start_once(arguments.program, environments[count])
-        for _ in range(arguments.repetitions):
-            for count in SIZES:
-                elapsed, resident = start_once(arguments.program, environments[count])
-                times[count].append(elapsed)
-                memory[count].append(resident)
+def report(program, times, memory):
     start = {count: statistics.median(times[count]) for count in SIZES}
     resident = {count: statistics.median(memory[count]) for count in SIZES}
     empty = start[0]
-    print(f"start to idle, empty catalogue: {empty * 1000:.0f} ms, "
+    print(f"{program}: start to idle, empty catalogue: {empty * 1000:.0f} ms, "
           f"{resident[0] / 1024:.1f} MiB resident")
     for count in SIZES[1:]:
         per_entry = (resident[count] - resident[0]) * 1024 / count
-        print(f"start to idle, {count} movies: {start[count] * 1000:.0f} ms, "
-              f"ratio {start[count] / empty:.2f}; {resident[count] / 1024:.1f} MiB resident, "
-              f"{per_entry:.0f} bytes per movie")
+        print(f"  {count} movies: {start[count] * 1000:.0f} ms, ratio {start[count] / empty:.2f}; "
+              f"{resident[count] / 1024:.1f} MiB resident, {per_entry:.0f} bytes per movie")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("programs", nargs="+", metavar="program",
+                        help="tessmark executables; several (say before and after a change) take "
+                             "turns in the same run")
+    parser.add_argument("--repetitions", type=int, default=7)
+    arguments = parser.parse_args()
+    signal.alarm(60 * 30)  # a program that never stops must not hold the run forever
+    runs = [(program, count) for program in arguments.programs for count in SIZES]
+    times = {run: [] for run in runs}
+    memory = {run: [] for run in runs}
+    with tempfile.TemporaryDirectory(prefix="tessmark-start-") as root:
+        environments = {count: prepare(root, count) for count in SIZES}
+        for program, count in runs:  # warm the page cache and the web engine's first-run files
+            start_once(program, environments[count])
+        for _ in range(arguments.repetitions):
+            for program, count in runs:
+                elapsed, resident = start_once(program, environments[count])
+                times[program, count].append(elapsed)
+                memory[program, count].append(resident)
+    for program in arguments.programs:
+        report(program, {count: times[program, count] for count in SIZES},
+               {count: memory[program, count] for count in SIZES})
     return 0
 
 
