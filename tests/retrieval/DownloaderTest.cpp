@@ -106,6 +106,23 @@ TEST_F(DownloaderTest, AWholeLoadKeepsNoCopy) {
     EXPECT_TRUE(desktop.calls().isEmpty());
 }
 
+// The window listens to the catalogue while it loads: one reset for the whole file, not one
+// insertion (and one refresh of the window) for every movie.
+TEST_F(DownloaderTest, TheLoadReachesListenersAsOneReset) {
+    folder.makeFolder(QStringLiteral("data"));
+    folder.writeFile(QStringLiteral("data/movies.dat"),
+                     "[movies]\r\ncount=2\r\n=\r\n\r\n" + ThreeMovies);
+    const auto road = makeRoad(catalogue());
+    int resets = 0;
+    int insertions = 0;
+    QObject::connect(&road->list, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&road->list, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    road->loadCatalogue();
+    EXPECT_EQ(fileNames(road->list), ThreeFileNames);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(insertions, 0);
+}
+
 // Saves come after every intake batch and every search run now: a catalogue that cannot be
 // written would otherwise say so again and again.
 TEST_F(DownloaderTest, AFailedSaveIsReportedOnceUntilASaveSucceeds) {
