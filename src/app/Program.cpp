@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
+#include "app/AppLog.h"
 #include "app/SingleInstance.h"
+#include "catalogue/FolderWatch.h"
 #include "platform/Folders.h"
 #include "platform/QtDesktop.h"
 #include "platform/TerminationSignals.h"
@@ -21,6 +23,24 @@
 namespace {
 
 const QString AutoStartArgument = QStringLiteral("AutoStart");
+
+// How long a new file in a watched folder must keep still, in milliseconds: the built-in
+// interval unless TESSMARK_WATCH_SETTLE_MS names another from 50 ms to an hour (slow network
+// shares want longer, the tests shorter).
+int settleInterval() {
+    constexpr int Shortest = 50;
+    constexpr int Longest = 3600000;
+    const QByteArray text = qgetenv("TESSMARK_WATCH_SETTLE_MS");
+    if (text.isEmpty())
+        return FolderWatch::SettleInterval;
+    bool ok = false;
+    const int interval = text.toInt(&ok);
+    if (ok && interval >= Shortest && interval <= Longest)
+        return interval;
+    qCWarning(lcApp) << "TESSMARK_WATCH_SETTLE_MS is no number from" << Shortest << "to" << Longest
+                     << "; using" << FolderWatch::SettleInterval;
+    return FolderWatch::SettleInterval;
+}
 
 bool anythingToWatch(const CatalogueModel &list) {
     // Every state the program writes is below 4: only an empty catalogue has nothing to watch.
@@ -62,9 +82,15 @@ Program::Program(SettingsStore &store, SingleInstance &firstInstance, QtDesktop 
     QObject::connect(&m_instance, &SingleInstance::signalled, m_mainWindow.get(),
                      [this] { takeHandOff(); });
     startSettingsHalf(argument);
+    if (m_ended)
+        return;
+    m_folderWatch = std::make_unique<FolderWatch>(m_road->intake, settleInterval());
+    watchFolders();
+    // The folders named in the settings dialog are watched once it closes.
+    QObject::connect(m_setup.get(), &QDialog::finished, m_folderWatch.get(),
+                     [this] { watchFolders(); });
     // What second starts handed over while the program was starting.
-    if (!m_ended)
-        takeHandOff();
+    takeHandOff();
 }
 
 Program::~Program() = default;
@@ -112,6 +138,10 @@ void Program::startSettingsHalf(const QString &argument) {
     }
     m_mainWindow->tray().updateHint();
     m_mainWindow->refreshPanels();
+}
+
+void Program::watchFolders() {
+    m_folderWatch->setFolders(m_settings.loadExtras().watchFolders);
 }
 
 void Program::takeHandOff() {
