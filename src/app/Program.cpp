@@ -42,7 +42,10 @@ int settleInterval() {
     return FolderWatch::SettleInterval;
 }
 
-bool anythingToWatch(const CatalogueModel &list) {
+// Watched folders give the program work even with an empty catalogue.
+bool anythingToWatch(const CatalogueModel &list, const QStringList &watchFolders) {
+    if (!watchFolders.isEmpty())
+        return true;
     // Every state the program writes is below 4: only an empty catalogue has nothing to watch.
     for (int row = 0; row < list.rowCount(); ++row)
         if (qToUnderlying(list.entry(row).state) < 4)
@@ -126,7 +129,7 @@ void Program::startSettingsHalf(const QString &argument) {
     if (argument.isEmpty()) {
         m_mainWindow->tray().showApplication();
     } else if (argument == AutoStartArgument) {
-        if (!anythingToWatch(m_road->list)) {
+        if (!anythingToWatch(m_road->list, m_settings.loadExtras().watchFolders)) {
             Waiting::setQuitting(true);
             m_ended = true;
             return;

@@ -293,7 +293,8 @@ TEST_F(ProgramTest, AMovieCopiedIntoAWatchedFolderGetsItsSubtitle) {
     ExtraOptions extras;
     extras.watchFolders = {folder.makeFolder(QStringLiteral("watched"))};
     SettingsStore(folder.path(QStringLiteral("config/Tessmark/Tessmark.conf"))).saveExtras(extras);
-    startFirst({});
+    // Started at log-in with an empty catalogue, it stays for the watched folder.
+    startFirst({QStringLiteral("AutoStart")});
     // What the folder holds when the watch begins is known to it; only what is copied after
     // that is new.
     waitFor([&] { return hasInotifyWatchOn(first.processId(), extras.watchFolders.first()); });
