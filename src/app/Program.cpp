@@ -144,7 +144,9 @@ void Program::startSettingsHalf(const QString &argument) {
 }
 
 void Program::watchFolders() {
-    m_folderWatch->setFolders(m_settings.loadExtras().watchFolders);
+    const QStringList folders = m_settings.loadExtras().watchFolders;
+    m_folderWatch->setFolders(folders);
+    m_mainWindow->setWatchingFolders(!folders.isEmpty());
 }
 
 void Program::takeHandOff() {

@@ -293,6 +293,11 @@ int CommandLine::watch(const QStringList &arguments) {
     } else if (std::any_of(extras.watchFolders.cbegin(), extras.watchFolders.cend(), isFolder)) {
         print(m_err, folder + QStringLiteral(": watched already"));
         return Done;
+    } else if (!Intake::canKeepPath(folder)) {
+        // The catalogue could keep none of the movies in it.
+        print(m_err, QStringLiteral("tessmark-cli: a folder with a line break in its path cannot "
+                                    "be watched"));
+        return FileNotUsable;
     } else if (!QFileInfo(folder).isDir()) {
         print(m_err, folder + QStringLiteral(": no such folder"));
         return FileNotUsable;

@@ -494,7 +494,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         endProgram(event);
         return;
     }
-    bool pending = false;
+    bool pending = m_watchingFolders;
     for (int row = 0; row < m_road.list.rowCount() && !pending; ++row)
         pending = isPending(m_road.list.entry(row).state);
     if (!pending) {
@@ -502,7 +502,8 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         endProgram(event);
         return;
     }
-    // Movies are still searched: the program keeps running in the notification area.
+    // Movies are still searched, or folders watched: the program keeps running in the
+    // notification area.
     event->ignore();
     if (!m_road.list.popupQueue().isEmpty()) {
         // The popup is about to announce a subtitle; only the window goes.
