@@ -84,9 +84,7 @@ void FolderWatch::setFolders(const QStringList &folders) {
         return std::any_of(m_named.cbegin(), m_named.cend(),
                            [&path](const QString &folder) { return isAtOrBelow(path, folder); });
     };
-    for (const QString &path : m_folders.keys())
-        if (!isNamed(path))
-            dropTree(path);
+    forgetFolders([&isNamed](const QString &path) { return !isNamed(path); });
     for (auto it = m_pending.begin(); it != m_pending.end();)
         it = isNamed(it.key()) ? std::next(it) : m_pending.erase(it);
     // What a newly named folder holds already is known; only what appears from now on is new.
@@ -167,15 +165,22 @@ void FolderWatch::relist(const QString &path) {
 }
 
 void FolderWatch::dropTree(const QString &top) {
+    forgetFolders([&top](const QString &path) { return isAtOrBelow(path, top); });
+}
+
+void FolderWatch::forgetFolders(const std::function<bool(const QString &)> &drop) {
+    QStringList dropped;
     for (auto it = m_folders.begin(); it != m_folders.end();) {
-        if (!isAtOrBelow(it.key(), top)) {
+        if (!drop(it.key())) {
             ++it;
             continue;
         }
-        m_watcher.removePath(it.key());
+        dropped.append(it.key());
         m_canonical.remove(it->canonical);
         it = m_folders.erase(it);
     }
+    if (!dropped.isEmpty())
+        m_watcher.removePaths(dropped);
 }
 
 // A named folder that came back is watched again, with everything in it new.

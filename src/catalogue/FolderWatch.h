@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 class Intake;
 
@@ -63,6 +64,7 @@ private:
     void addTree(const QString &top, bool contentIsNew);
     void relist(const QString &path);
     void dropTree(const QString &top);
+    void forgetFolders(const std::function<bool(const QString &)> &drop);
     void restoreNamedFolders();
     void watchAncestorsOfMissing();
     void notice(const QString &file);

@@ -142,6 +142,22 @@ TEST_F(FolderWatchTest, ALinkLoopIsWatchedOnceAndItsMoviesAddedOnce) {
     EXPECT_EQ(fileNames(), QStringList{path});
 }
 
+// A flood of new files takes no more than its share of the files waiting to settle.
+TEST_F(FolderWatchTest, WaitingFilesAreBounded) {
+    watch.setFolders({watched});
+    // Moved in as one folder, the files are all noticed at once.
+    folder.makeFolder(QStringLiteral("flood"));
+    for (int i = 0; i <= FolderWatch::MaxPending; ++i)
+        folder.writeFile(QStringLiteral("flood/%1.avi").arg(i), "not yet a movie");
+    ASSERT_TRUE(QDir().rename(folder.path(QStringLiteral("flood")),
+                              folder.path(QStringLiteral("in/flood"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watch.pendingFiles().isEmpty(); }, Patience));
+    EXPECT_EQ(watch.pendingFiles().size(), FolderWatch::MaxPending);
+    watch.setFolders({});
+    EXPECT_EQ(watch.pendingFiles(), QStringList());
+    EXPECT_EQ(watch.watchedFolders(), QStringList());
+}
+
 TEST_F(FolderWatchTest, ChangedFoldersReplaceTheOldOnesAndKeepWhatWaits) {
     const QString other = folder.makeFolder(QStringLiteral("other"));
     watch.setFolders({watched});
