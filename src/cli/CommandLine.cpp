@@ -65,6 +65,11 @@ QString movieJson(const MovieEntry &movie) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+// The window may have stored a folder with a trailing "/".
+bool isSameFolder(const QString &stored, const QString &folder) {
+    return QDir::cleanPath(stored) == folder;
+}
+
 bool isCommand(const QString &command, std::initializer_list<const char *> names) {
     return std::any_of(names.begin(), names.end(),
                        [&command](const char *name) { return command == QLatin1String(name); });
@@ -264,10 +269,8 @@ int CommandLine::list(const Options &options) {
 // The watched folders of the settings: listed, or one added or removed. Changing them while the
 // program runs is refused: its settings dialog would write its own list back when it closes.
 int CommandLine::watch(const QStringList &arguments) {
-    SettingsStore store;
-    ExtraOptions extras = store.loadExtras();
     if (arguments.isEmpty()) {
-        for (const QString &folder : std::as_const(extras.watchFolders))
+        for (const QString &folder : SettingsStore().loadExtras().watchFolders)
             print(m_out, folder);
         return Done;
     }
@@ -280,34 +283,45 @@ int CommandLine::watch(const QStringList &arguments) {
                                     "watched folders in its settings, or close it first."));
         return BadUsage;
     }
+    SettingsStore store;
+    ExtraOptions extras = store.loadExtras();
     const QString folder = QDir::cleanPath(QFileInfo(arguments.at(1)).absoluteFilePath());
-    // The window may have stored a folder with a trailing "/".
-    const auto isFolder = [&folder](const QString &watched) {
-        return QDir::cleanPath(watched) == folder;
-    };
-    if (action == QLatin1String("remove")) {
-        if (extras.watchFolders.removeIf(isFolder) == 0) {
-            print(m_err, folder + QStringLiteral(": not a watched folder"));
-            return FileNotUsable;
-        }
-    } else if (std::any_of(extras.watchFolders.cbegin(), extras.watchFolders.cend(), isFolder)) {
+    const int status = action == QLatin1String("add") ? addWatchedFolder(extras, folder)
+                                                      : removeWatchedFolder(extras, folder);
+    if (status == Done)
+        store.saveExtras(extras);
+    return status;
+}
+
+int CommandLine::addWatchedFolder(ExtraOptions &extras, const QString &folder) {
+    if (std::any_of(extras.watchFolders.cbegin(), extras.watchFolders.cend(),
+                    [&folder](const QString &watched) { return isSameFolder(watched, folder); })) {
         print(m_err, folder + QStringLiteral(": watched already"));
         return Done;
-    } else if (!Intake::canKeepPath(folder)) {
+    }
+    if (!Intake::canKeepPath(folder)) {
         // The catalogue could keep none of the movies in it.
         print(m_err, QStringLiteral("tessmark-cli: a folder with a line break in its path cannot "
                                     "be watched"));
         return FileNotUsable;
-    } else if (!QFileInfo(folder).isDir()) {
+    }
+    if (!QFileInfo(folder).isDir()) {
         print(m_err, folder + QStringLiteral(": no such folder"));
         return FileNotUsable;
-    } else if (extras.watchFolders.size() >= ExtraOptions::MaxWatchFolders) {
+    }
+    if (extras.watchFolders.size() >= ExtraOptions::MaxWatchFolders) {
         print(m_err, QStringLiteral("tessmark-cli: no more than %1 folders can be watched")
                          .arg(ExtraOptions::MaxWatchFolders));
         return FileNotUsable;
-    } else {
-        extras.watchFolders.append(folder);
     }
-    store.saveExtras(extras);
+    extras.watchFolders.append(folder);
     return Done;
+}
+
+int CommandLine::removeWatchedFolder(ExtraOptions &extras, const QString &folder) {
+    if (extras.watchFolders.removeIf(
+            [&folder](const QString &watched) { return isSameFolder(watched, folder); }) > 0)
+        return Done;
+    print(m_err, folder + QStringLiteral(": not a watched folder"));
+    return FileNotUsable;
 }

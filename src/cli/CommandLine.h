@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <cstdio>
 
+struct ExtraOptions;
+
 // tessmark-cli: the program's main road for scripts and for people without a tray, on the same
 // settings, catalogue file and endpoints as the program.
 //
@@ -35,6 +37,8 @@ private:
     int addAndSearch(const QStringList &paths, const Options &options);
     int list(const Options &options);
     int watch(const QStringList &arguments);
+    int addWatchedFolder(ExtraOptions &extras, const QString &folder);
+    int removeWatchedFolder(ExtraOptions &extras, const QString &folder);
     int help();
     int version();
     int usage(const QString &problem);
