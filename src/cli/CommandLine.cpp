@@ -270,7 +270,8 @@ int CommandLine::list(const Options &options) {
 // program runs is refused: its settings dialog would write its own list back when it closes.
 int CommandLine::watch(const QStringList &arguments) {
     if (arguments.isEmpty()) {
-        for (const QString &folder : SettingsStore().loadExtras().watchFolders)
+        const QStringList folders = SettingsStore().loadExtras().watchFolders;
+        for (const QString &folder : folders)
             print(m_out, folder);
         return Done;
     }
