@@ -30,7 +30,10 @@ bool isAtOrBelow(const QString &path, const QString &folder) {
     return path == folder || path.startsWith(childPath(folder, QString()));
 }
 
-// What a folder holds: the names of its movie files and the paths of its subfolders.
+// What a folder holds: the names of its movie files and the paths of its subfolders. Hidden
+// entries are passed over: a file manager's trash on a removable disk (.Trash-1000) would
+// otherwise give back every movie deleted there, and tools write hidden files before they
+// rename them into place.
 struct Listing {
     QSet<QString> movies;
     QStringList subfolders;
@@ -39,7 +42,7 @@ struct Listing {
 Listing list(const QString &path) {
     Listing found;
     QDir directory(path);
-    directory.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    directory.setFilter(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     directory.setSorting(QDir::Unsorted);
     for (const QFileInfo &entry : directory.entryInfoList()) {
         if (entry.isDir())

@@ -76,7 +76,7 @@ TEST_F(FolderWatchTest, AGrowingFileIsAddedOnceWithItsFinalIdentity) {
     EXPECT_EQ(desktop.messages(), QStringList());
 }
 
-TEST_F(FolderWatchTest, KnownFilesListedMoviesAndOtherFilesAreLeftAlone) {
+TEST_F(FolderWatchTest, KnownListedHiddenAndOtherFilesAreLeftAlone) {
     const QString before = movie(QStringLiteral("in/Before.avi"));
     watch.setFolders({watched});
     // Listed already (added by hand before the file arrived here): no second entry, no note.
@@ -86,6 +86,10 @@ TEST_F(FolderWatchTest, KnownFilesListedMoviesAndOtherFilesAreLeftAlone) {
     movie(QStringLiteral("in/Listed.avi"));
     folder.writeFile(QStringLiteral("in/Tarn.srt"), "1\n00:00:01,000 --> 00:00:02,000\nTak\n");
     movie(QStringLiteral("in/Tarn.mkv.part"));
+    movie(QStringLiteral("in/.Tarn.mkv"));
+    // A movie deleted by a file manager on a removable disk lands in its hidden trash.
+    folder.makeFolder(QStringLiteral("in/.Trash-1000/files"));
+    movie(QStringLiteral("in/.Trash-1000/files/Deleted.avi"));
     const QString upperCase = movie(QStringLiteral("in/LOUD.MKV"));
 
     ASSERT_TRUE(waitForAdded(upperCase));
