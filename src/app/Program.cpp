@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
+#include "app/AppLog.h"
 #include "app/SingleInstance.h"
+#include "catalogue/FolderWatch.h"
 #include "platform/Folders.h"
 #include "platform/QtDesktop.h"
 #include "platform/TerminationSignals.h"
@@ -22,7 +24,28 @@ namespace {
 
 const QString AutoStartArgument = QStringLiteral("AutoStart");
 
-bool anythingToWatch(const CatalogueModel &list) {
+// How long a new file in a watched folder must keep still, in milliseconds: the built-in
+// interval unless TESSMARK_WATCH_SETTLE_MS names another from 50 ms to an hour (slow network
+// shares want longer, the tests shorter).
+int settleInterval() {
+    constexpr int Shortest = 50;
+    constexpr int Longest = 3600000;
+    const QByteArray text = qgetenv("TESSMARK_WATCH_SETTLE_MS");
+    if (text.isEmpty())
+        return FolderWatch::SettleInterval;
+    bool ok = false;
+    const int interval = text.toInt(&ok);
+    if (ok && interval >= Shortest && interval <= Longest)
+        return interval;
+    qCWarning(lcApp) << "TESSMARK_WATCH_SETTLE_MS is no number from" << Shortest << "to" << Longest
+                     << "; using" << FolderWatch::SettleInterval;
+    return FolderWatch::SettleInterval;
+}
+
+// Watched folders give the program work even with an empty catalogue.
+bool anythingToWatch(const CatalogueModel &list, const QStringList &watchFolders) {
+    if (!watchFolders.isEmpty())
+        return true;
     // Every state the program writes is below 4: only an empty catalogue has nothing to watch.
     for (int row = 0; row < list.rowCount(); ++row)
         if (qToUnderlying(list.entry(row).state) < 4)
@@ -62,9 +85,15 @@ Program::Program(SettingsStore &store, SingleInstance &firstInstance, QtDesktop 
     QObject::connect(&m_instance, &SingleInstance::signalled, m_mainWindow.get(),
                      [this] { takeHandOff(); });
     startSettingsHalf(argument);
+    if (m_ended)
+        return;
+    m_folderWatch = std::make_unique<FolderWatch>(m_road->intake, settleInterval());
+    watchFolders();
+    // The folders named in the settings dialog are watched once it closes.
+    QObject::connect(m_setup.get(), &QDialog::finished, m_folderWatch.get(),
+                     [this] { watchFolders(); });
     // What second starts handed over while the program was starting.
-    if (!m_ended)
-        takeHandOff();
+    takeHandOff();
 }
 
 Program::~Program() = default;
@@ -100,7 +129,7 @@ void Program::startSettingsHalf(const QString &argument) {
     if (argument.isEmpty()) {
         m_mainWindow->tray().showApplication();
     } else if (argument == AutoStartArgument) {
-        if (!anythingToWatch(m_road->list)) {
+        if (!anythingToWatch(m_road->list, m_settings.loadExtras().watchFolders)) {
             Waiting::setQuitting(true);
             m_ended = true;
             return;
@@ -112,6 +141,12 @@ void Program::startSettingsHalf(const QString &argument) {
     }
     m_mainWindow->tray().updateHint();
     m_mainWindow->refreshPanels();
+}
+
+void Program::watchFolders() {
+    const QStringList folders = m_settings.loadExtras().watchFolders;
+    m_folderWatch->setFolders(folders);
+    m_mainWindow->setWatchingFolders(!folders.isEmpty());
 }
 
 void Program::takeHandOff() {

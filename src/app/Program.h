@@ -4,6 +4,7 @@
 #include <memory>
 
 class Downloader;
+class FolderWatch;
 class InterfaceLanguage;
 class QtDesktop;
 class SettingsStore;
@@ -33,6 +34,7 @@ private:
     void endOnSignal();
     void startSettingsHalf(const QString &argument);
     void takeHandOff();
+    void watchFolders();
 
     SettingsStore &m_settings;
     SingleInstance &m_instance;
@@ -43,5 +45,6 @@ private:
     std::unique_ptr<SettingsDialog> m_setup;
     std::unique_ptr<LoginDialog> m_login;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
+    std::unique_ptr<FolderWatch> m_folderWatch;
     bool m_ended = false;
 };

@@ -1,5 +1,6 @@
 #include "catalogue/Intake.h"
 
+#include "catalogue/CatalogueLog.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/TorrentHandOff.h"
 #include "platform/Desktop.h"
@@ -179,6 +180,21 @@ void Intake::scanFolder(const QString &folder) {
             Waiting::letPendingEventsRun();
         }
     }
+}
+
+void Intake::addSettledFiles(const QStringList &files) {
+    const Batch batch(*this);
+    bool added = false;
+    for (const QString &file : files) {
+        if (!canKeepPath(file) || m_list.rowOfFileName(file) >= 0)
+            continue;
+        if (addFile(file, false) >= 0)
+            added = true;
+        else
+            qCWarning(lcCatalogue) << "A file in a watched folder has no movie hash:" << file;
+    }
+    if (added)
+        m_requestSearch(AddedBy::HandOff);
 }
 
 void Intake::addChosenFiles(const QStringList &files) {

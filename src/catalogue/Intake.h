@@ -40,6 +40,11 @@ public:
     // entered. Pending events run after each entry.
     void scanFolder(const QString &folder);
 
+    // Files that appeared in a watched folder and stopped growing. Unlike the other ways in, no
+    // note is shown: a file already listed, or one whose path the catalogue cannot keep, is
+    // passed over silently (nobody chose it). A search follows when any was added.
+    void addSettledFiles(const QStringList &files);
+
     // "ADD MOVIE" once its dialog has chosen files.
     void addChosenFiles(const QStringList &files);
     // "ADD FOLDER": scans the folder of the folder dialog (lastDirectory) and asks for a search.

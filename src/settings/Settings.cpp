@@ -184,6 +184,12 @@ void SettingsStore::save(const Settings &values) {
     flush();
 }
 
+ExtraOptions SettingsStore::loadExtras() {
+    if (exists())
+        flush();
+    return readExtras(*m_store);
+}
+
 void SettingsStore::saveExtras(const ExtraOptions &extras) {
     writeExtras(*m_store, extras);
     flush();

@@ -77,6 +77,9 @@ public:
     // userPassword (scrambled), lastDirectory and LangSubtitle, and Lang when it is not empty,
     // and the [Extras] group.
     void save(const Settings &values);
+    // Reads the [Extras] group alone, with what another process wrote since (the watched
+    // folders after the settings dialog closes, and for tessmark-cli).
+    ExtraOptions loadExtras();
     // Writes the [Extras] group alone (tessmark-cli changes the watched folders this way).
     void saveExtras(const ExtraOptions &extras);
     // After every application of an interface language: writes "Lang" when the store exists.

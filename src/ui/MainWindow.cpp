@@ -488,12 +488,13 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         endProgram(event);
         return;
     }
-    if (m_road.list.pendingCount() == 0) {
+    if (m_road.list.pendingCount() == 0 && !m_watchingFolders) {
         Waiting::setQuitting(true);
         endProgram(event);
         return;
     }
-    // Movies are still searched: the program keeps running in the notification area.
+    // Movies are still searched, or folders watched: the program keeps running in the
+    // notification area.
     event->ignore();
     if (!m_road.list.popupQueue().isEmpty()) {
         // The popup is about to announce a subtitle; only the window goes.

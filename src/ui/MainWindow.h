@@ -67,6 +67,9 @@ public:
     void setSettingsWindow(QWidget *window) { m_settingsWindow = window; }
     // The selected row of the list, or -1.
     int selectedRow() const;
+    // Whether folders are watched: like movies still searched, they keep the program running
+    // in the notification area when the window closes.
+    void setWatchingFolders(bool watching) { m_watchingFolders = watching; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -144,6 +147,7 @@ private:
 
     QPointer<QWidget> m_settingsWindow;
     bool m_shownOnce = false;
+    bool m_watchingFolders = false;
     // Moving the window by its background.
     bool m_dragging = false;
     QPoint m_dragStart;

@@ -1,7 +1,10 @@
 #include "e2e/RoadFixture.h"
 #include "platform/InstanceLock.h"
+#include "settings/Settings.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <unistd.h>
@@ -18,8 +21,9 @@ protected:
         QString err;
     };
 
-    Outcome cli(const QStringList &arguments) {
+    Outcome cli(const QStringList &arguments, const QString &workingFolder = QString()) {
         QProcess process;
+        process.setWorkingDirectory(workingFolder);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.path(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
@@ -37,6 +41,24 @@ protected:
     }
 
     QString runtimeFolder() { return folder.makeFolder(QStringLiteral("runtime")); }
+
+    // The lines of out, each parsed as one JSON object.
+    static QList<QJsonObject> jsonLines(const QString &out) {
+        QList<QJsonObject> objects;
+        for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QJsonParseError error{};
+            const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+            EXPECT_TRUE(document.isObject()) << line.toStdString();
+            objects.append(document.object());
+        }
+        return objects;
+    }
+
+    ExtraOptions storedExtras() {
+        return SettingsStore(folder.path(QStringLiteral("config/Tessmark/Tessmark.conf")))
+            .loadExtras();
+    }
 };
 
 TEST_F(CliTest, AddPlacesTheSubtitleOfAKnownMovie) {
@@ -118,6 +140,107 @@ TEST_F(CliTest, RefusesBadUsageAndARunningProgram) {
     EXPECT_EQ(locked.status, 2);
     EXPECT_TRUE(locked.err.contains(QStringLiteral("Tessmark is running")));
     EXPECT_EQ(service.requests().size(), 0);
+}
+
+// Paths with quotes, backslashes, tabs and Polish letters come out as JSON that parses back to
+// the same path.
+TEST_F(CliTest, JsonOptionPrintsOneObjectPerMovie) {
+    const QString known = movieFile(QStringLiteral("Fjord \"Zimą\" \\ 1\t.mkv"));
+    knowMovie(known, QStringLiteral("0740213"), {{QStringLiteral("Fjord.srt"), subtitleText}});
+    const QString unknown = movieFile(QStringLiteral("Wydma.avi"));
+    service.start();
+
+    const Outcome added = cli({QStringLiteral("add"), QStringLiteral("--json"),
+                               QStringLiteral("--lang"), QStringLiteral("pl"), known, unknown});
+    EXPECT_EQ(added.status, 0) << added.err.toStdString();
+    const QList<QJsonObject> addedLines = jsonLines(added.out);
+    ASSERT_EQ(addedLines.size(), 2) << added.out.toStdString();
+    const QJsonObject placed = addedLines.at(0);
+    EXPECT_EQ(placed.value(QStringLiteral("path")).toString(), known);
+    EXPECT_EQ(placed.value(QStringLiteral("state")).toString(), QStringLiteral("Downloaded"));
+    EXPECT_EQ(placed.value(QStringLiteral("subtitlePlaced")), QJsonValue(true));
+    EXPECT_EQ(placed.value(QStringLiteral("title")).toString(), QStringLiteral("Movie 0740213"));
+    EXPECT_EQ(placed.value(QStringLiteral("year")).toString(), QStringLiteral("2027"));
+    EXPECT_EQ(placed.value(QStringLiteral("imdb")).toString(), QStringLiteral("0740213"));
+    EXPECT_EQ(placed.value(QStringLiteral("size")).toInteger(), MinimumMovieSize);
+    EXPECT_EQ(placed.value(QStringLiteral("hash")).toString().size(), 16);
+    const QJsonObject waiting = addedLines.at(1);
+    EXPECT_EQ(waiting.value(QStringLiteral("path")).toString(), unknown);
+    EXPECT_EQ(waiting.value(QStringLiteral("subtitlePlaced")), QJsonValue(false));
+    EXPECT_EQ(waiting.value(QStringLiteral("imdb")).toString(), QString());
+
+    // The catalogue as saved says the same, and so does a search, options in either order.
+    EXPECT_EQ(jsonLines(cli({QStringLiteral("list"), QStringLiteral("--json")}).out), addedLines);
+    const Outcome searched = cli({QStringLiteral("search"), QStringLiteral("--lang"),
+                                  QStringLiteral("pl"), QStringLiteral("--json")});
+    EXPECT_EQ(searched.status, 0) << searched.err.toStdString();
+    const QList<QJsonObject> searchedLines = jsonLines(searched.out);
+    ASSERT_EQ(searchedLines.size(), 2);
+    EXPECT_EQ(searchedLines.at(0).value(QStringLiteral("path")).toString(), known);
+    EXPECT_EQ(searchedLines.at(1).value(QStringLiteral("state")).toString(),
+              QStringLiteral("Searching"));
+}
+
+TEST_F(CliTest, WatchKeepsTheWatchedFoldersOfTheSettings) {
+    const QString films = folder.makeFolder(QStringLiteral("films"));
+    const QString series = folder.makeFolder(QStringLiteral("series"));
+    const QString file = movieFile(QStringLiteral("Loose.avi"));
+    EXPECT_EQ(cli({QStringLiteral("watch")}).out, QString());
+
+    // Made absolute and clean, whichever way it was written.
+    EXPECT_EQ(cli({QStringLiteral("watch"), QStringLiteral("add"), QStringLiteral("./films/")},
+                  folder.path(QString()))
+                  .status,
+              0);
+    EXPECT_EQ(cli({QStringLiteral("watch"), QStringLiteral("add"), series}).status, 0);
+    const Outcome again =
+        cli({QStringLiteral("watch"), QStringLiteral("add"), films + QStringLiteral("/../films")});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("watched already")));
+    const Outcome listed = cli({QStringLiteral("watch")});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, films + QLatin1Char('\n') + series + QLatin1Char('\n'));
+    // The window reads the same list.
+    EXPECT_EQ(storedExtras().watchFolders, (QStringList{films, series}));
+
+    EXPECT_EQ(cli({QStringLiteral("watch"), QStringLiteral("remove"), films}).status, 0);
+    EXPECT_EQ(storedExtras().watchFolders, QStringList{series});
+
+    struct Refusal {
+        QStringList arguments;
+        int status;
+        const char *says;
+    };
+    const QString watchWord = QStringLiteral("watch");
+    for (const Refusal &refusal : {
+             Refusal{{watchWord, QStringLiteral("remove"), films}, 1, "not a watched folder"},
+             Refusal{{watchWord, QStringLiteral("add"), folder.path(QStringLiteral("nowhere"))},
+                     1,
+                     "no such folder"},
+             Refusal{{watchWord, QStringLiteral("add"), file}, 1, "no such folder"},
+             Refusal{{watchWord, QStringLiteral("add"),
+                      folder.makeFolder(QStringLiteral("two\nlines"))},
+                     1,
+                     "line break"},
+             Refusal{{watchWord, QStringLiteral("add")}, 2, "usage: tessmark-cli"},
+             Refusal{{watchWord, QStringLiteral("add"), films, series}, 2, "usage: tessmark-cli"},
+             Refusal{{watchWord, QStringLiteral("list")}, 2, "usage: tessmark-cli"},
+         }) {
+        const Outcome refused = cli(refusal.arguments);
+        EXPECT_EQ(refused.status, refusal.status)
+            << refusal.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(refused.err.contains(QLatin1String(refusal.says))) << refused.err.toStdString();
+    }
+    EXPECT_EQ(storedExtras().watchFolders, QStringList{series});
+
+    // The running program would write its own list back: only reading is allowed then.
+    InstanceLock program(runtimeFolder() + QStringLiteral("/tessmark-%1.lock").arg(getuid()));
+    ASSERT_TRUE(program.tryLock());
+    const Outcome locked = cli({QStringLiteral("watch"), QStringLiteral("add"), films});
+    EXPECT_EQ(locked.status, 2);
+    EXPECT_TRUE(locked.err.contains(QStringLiteral("Tessmark is running")));
+    EXPECT_EQ(cli({QStringLiteral("watch")}).out, series + QLatin1Char('\n'));
+    EXPECT_EQ(storedExtras().watchFolders, QStringList{series});
 }
 
 TEST_F(CliTest, AnswersHelpAndVersionOnStandardOutput) {

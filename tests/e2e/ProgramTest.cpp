@@ -11,6 +11,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,7 @@ protected:
         variables.insert(QStringLiteral("TMPDIR"), folder.makeFolder(QStringLiteral("tmp")));
         variables.insert(QStringLiteral("TESSMARK_SERVICE_URL"), service.serviceUrl());
         variables.insert(QStringLiteral("TESSMARK_UPDATE_HOST"), service.address());
+        variables.insert(QStringLiteral("TESSMARK_WATCH_SETTLE_MS"), QStringLiteral("100"));
         // The program shows its web panel. Under the sanitizers, Debian's WebEngine frees some
         // of its objects with a mismatched sized delete and keeps others until the end: that
         // check is off and those leaks are suppressed (builds without sanitizers ignore both).
@@ -109,6 +111,23 @@ protected:
     QString catalogueText() const {
         QFile file(folder.path(QStringLiteral("data/Tessmark/movies.dat")));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // Whether process pid watches folder through inotify: the kernel lists each watch, with the
+    // folder's inode number in hex, in the fdinfo of the inotify descriptor.
+    static bool hasInotifyWatchOn(qint64 pid, const QString &folder) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+            return false;
+        const QString inode = QStringLiteral(" ino:%1 ").arg(status.st_ino, 0, 16);
+        const QString fdinfo = QStringLiteral("/proc/%1/fdinfo").arg(pid);
+        for (const QString &descriptor : QDir(fdinfo).entryList(QDir::Files)) {
+            QFile file(fdinfo + QLatin1Char('/') + descriptor);
+            if (file.open(QIODevice::ReadOnly) &&
+                QString::fromLatin1(file.readAll()).contains(inode))
+                return true;
+        }
+        return false;
     }
 
     static void waitFor(const std::function<bool()> &done) {
@@ -264,6 +283,33 @@ TEST_F(ProgramTest, MoviesAreSavedWhenAddedAndWhenASignalEndsTheProgram) {
         EXPECT_TRUE(catalogueText().contains(path));
     }
     EXPECT_TRUE(catalogueText().contains(QStringLiteral("Signal%1.avi").arg(SIGTERM)));
+}
+
+TEST_F(ProgramTest, AMovieCopiedIntoAWatchedFolderGetsItsSubtitle) {
+    const QString source = movieFile(QStringLiteral("Skerry.mkv"));
+    knowMovie(source, QStringLiteral("0000079"), {{QStringLiteral("Skerry.srt"), subtitleText}});
+    service.start();
+    chooseSubtitleLanguage();
+    ExtraOptions extras;
+    extras.watchFolders = {folder.makeFolder(QStringLiteral("watched"))};
+    SettingsStore(folder.path(QStringLiteral("config/Tessmark/Tessmark.conf"))).saveExtras(extras);
+    // Started at log-in with an empty catalogue, it stays for the watched folder.
+    startFirst({QStringLiteral("AutoStart")});
+    // What the folder holds when the watch begins is known to it; only what is copied after
+    // that is new.
+    waitFor([&] { return hasInotifyWatchOn(first.processId(), extras.watchFolders.first()); });
+    ASSERT_TRUE(hasInotifyWatchOn(first.processId(), extras.watchFolders.first()));
+
+    folder.makeFolder(QStringLiteral("watched/Skerry (2027)"));
+    const QString copy = folder.path(QStringLiteral("watched/Skerry (2027)/Skerry.mkv"));
+    ASSERT_TRUE(QFile::copy(source, copy));
+    const QString subtitle = folder.path(QStringLiteral("watched/Skerry (2027)/Skerry.srt"));
+    waitFor([&] { return QFileInfo::exists(subtitle); });
+    QFile placed(subtitle);
+    ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(placed.readAll(), subtitleText);
+    EXPECT_EQ(catalogueText().count(QStringLiteral("Skerry.mkv")), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("Skerry.srt"))));
 }
 
 TEST_F(ProgramTest, AutoStartWithAnEmptyCatalogueEndsAtOnce) {

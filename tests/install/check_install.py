@@ -90,7 +90,8 @@ def check_installed(build, work):
     tessmark_cli = root / "bin" / "tessmark-cli"
     completion = share / "bash-completion" / "completions" / "tessmark-cli"
     for words, expected in ((["s"], ["search"]), (["add", "--l"], ["--lang"]),
-                            (["search", "--lang", "d"], ["da", "de"])):
+                            (["search", "--lang", "d"], ["da", "de"]),
+                            (["list", "--"], ["--json"]), (["watch", "r"], ["remove"])):
         offered = completions(tessmark_cli, completion, words)
         if offered != expected:
             raise Failure(f"completing {words} offers {offered}, not {expected}")

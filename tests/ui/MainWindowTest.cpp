@@ -377,31 +377,37 @@ void MainWindowTest::closeRules_data() {
     QTest::addColumn<QList<MovieState>>("states");
     QTest::addColumn<bool>("popupWaiting");
     QTest::addColumn<bool>("trayClose");
+    QTest::addColumn<bool>("watching");
     QTest::addColumn<bool>("ends");
     QTest::addColumn<bool>("balloon");
 
-    QTest::newRow("empty catalogue ends") << QList<MovieState>{} << false << false << true << false;
+    QTest::newRow("empty catalogue ends")
+        << QList<MovieState>{} << false << false << false << true << false;
     QTest::newRow("all downloaded ends")
-        << QList<MovieState>{MovieState::Downloaded} << false << false << true << false;
+        << QList<MovieState>{MovieState::Downloaded} << false << false << false << true << false;
     QTest::newRow("a missing movie is pending")
         << QList<MovieState>{MovieState::Downloaded, MovieState::Missing} << false << false << false
-        << true;
+        << false << true;
     QTest::newRow("a new movie is pending")
-        << QList<MovieState>{MovieState::New} << false << false << false << true;
+        << QList<MovieState>{MovieState::New} << false << false << false << false << true;
+    QTest::newRow("watched folders keep it running")
+        << QList<MovieState>{MovieState::Downloaded} << false << false << true << false << true;
     QTest::newRow("popup waiting: hidden without balloon")
-        << QList<MovieState>{MovieState::Searching} << true << false << false << false;
-    QTest::newRow("tray Close ends whatever is pending")
-        << QList<MovieState>{MovieState::Searching} << false << true << true << false;
+        << QList<MovieState>{MovieState::Searching} << true << false << false << false << false;
+    QTest::newRow("tray Close ends whatever is pending or watched")
+        << QList<MovieState>{MovieState::Searching} << false << true << true << true << false;
 }
 
 void MainWindowTest::closeRules() {
     QFETCH(QList<MovieState>, states);
     QFETCH(bool, popupWaiting);
     QFETCH(bool, trayClose);
+    QFETCH(bool, watching);
     QFETCH(bool, ends);
     QFETCH(bool, balloon);
 
     Stage stage;
+    stage.window.setWatchingFolders(watching);
     for (const MovieState state : states)
         stage.add({state, {}, false, {}});
     if (popupWaiting)
