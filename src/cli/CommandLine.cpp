@@ -154,6 +154,7 @@ int CommandLine::addAndSearch(const QStringList &paths, const QString &language)
 
     Settings settings;
     SettingsStore().load(settings, QCoreApplication::applicationDirPath());
+    road.setExtraOptions(settings.extras);
     road.setSubtitleLanguage(
         SubtitleLanguages::preselect(language.isEmpty() ? settings.subtitleLanguage : language,
                                      SubtitleLanguages::systemLanguage()));

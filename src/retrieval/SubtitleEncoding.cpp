@@ -33,12 +33,7 @@ QByteArray detectedEncoding(const QByteArray &text) {
                                           static_cast<size_t>(text.size())) != 0)
         return {};
     uchardet_data_end(detector.get());
-    QByteArray name(uchardet_get_charset(detector.get()));
-    // Text taken for Latin-1 is Windows-1252 in practice: subtitles use its quotes and dashes
-    // (0x80-0x9F), never the control characters Latin-1 has there.
-    if (name == "ISO-8859-1")
-        name = "WINDOWS-1252";
-    return name;
+    return QByteArray(uchardet_get_charset(detector.get()));
 }
 
 // The text converted from encoding to UTF-8; nothing when iconv does not know the encoding or
