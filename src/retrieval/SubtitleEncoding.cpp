@@ -22,7 +22,8 @@ struct DetectorDeleter {
 
 bool isUtf8(const QByteArray &text) {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    (void)decoder.decode(text);
+    // The decoding happens when the result becomes a string.
+    const QString decoded = decoder.decode(text);
     return !decoder.hasError();
 }
 

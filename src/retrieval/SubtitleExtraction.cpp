@@ -149,17 +149,17 @@ QString playerExtension(const QString &name) {
 
 // The name a player looks for beside the movie, in the movie's folder: the first of
 // "<base>[.<code>].<ext>", "<base>[.<code>].1.<ext>", ... that is free or holds a subtitle we
-// placed and nobody changed. Empty when the package's name must be kept (an extension no
-// player knows, a movie file without a base name) or no name is free.
-QString playerTarget(const QString &movieFileName, const QString &entryName,
-                     const Placement &placement, const PlacedSubtitles &record) {
+// placed and nobody changed; empty when none is free. Nothing when the package's name is kept:
+// for an extension no player knows, or a movie file without a base name.
+std::optional<QString> playerTarget(const QString &movieFileName, const QString &entryName,
+                                    const Placement &placement, const PlacedSubtitles &record) {
     const QString extension = playerExtension(entryName);
     const QFileInfo movie(movieFileName);
     const QString movieName = movie.fileName();
     const qsizetype dot = movieName.lastIndexOf(u'.');
     const QString base = dot > 0 ? movieName.left(dot) : movieName;
     if (extension.isEmpty() || base.isEmpty() || base.startsWith(u'.'))
-        return {};
+        return std::nullopt;
     QString stem = movie.absolutePath() + u'/' + base;
     if (!placement.languageCode.isEmpty())
         stem += u'.' + placement.languageCode;
@@ -171,7 +171,7 @@ QString playerTarget(const QString &movieFileName, const QString &entryName,
             return target;
     }
     qCWarning(lcRetrieval) << "no free name for a subtitle beside" << movieFileName;
-    return {};
+    return QString();
 }
 
 // Syncs the staged files while the events run, then puts them in place in the package's
@@ -246,13 +246,15 @@ bool extractSubtitles(const QString &packageFile, const QString &movieFileName,
     const bool onlyOne = PackageLimits::MaxSubtitleFiles - budget.files == 1;
     std::unique_ptr<StagedFile> record;
     if (placement.nameForPlayer && onlyOne && staged.size() == 1) {
+        Staged &only = staged.front();
         const PlacedSubtitles placed(placement.recordFile);
-        const QString target =
-            playerTarget(movieFileName, staged.front().target, placement, placed);
-        if (target.isEmpty())
-            return false;
-        staged.front().target = target;
-        record = placed.stageWith(target, staged.front().md5);
+        if (const std::optional<QString> target =
+                playerTarget(movieFileName, only.target, placement, placed)) {
+            if (target->isEmpty())
+                return false;
+            only.target = *target;
+            record = placed.stageWith(only.target, only.md5);
+        }
     }
     return commitAll(staged, record.get(), placement.recordFile);
 }
