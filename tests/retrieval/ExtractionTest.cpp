@@ -1,3 +1,4 @@
+#include "platform/StagedFile.h"
 #include "retrieval/SubtitleExtraction.h"
 #include "support/QtPrinters.h"
 #include "support/TestFiles.h"
@@ -528,6 +529,29 @@ TEST(extractSubtitles, ConvertsToUtf8WhenAsked) {
         EXPECT_EQ(placed == windows1250, !convert);
         EXPECT_EQ(placed.contains("Łódź odpływa o świcie"), convert);
     }
+}
+
+// A disk that cannot take the data: nothing is put in place, the old subtitle stays whole, no
+// part file is left beside it and nothing is recorded as ours.
+TEST(extractSubtitles, FailedSyncPlacesNothing) {
+    TestFolder folder;
+    folder.makeFolder(MovieFolder);
+    const QString movie = folder.writeFile(MovieName, "movie");
+    folder.writeFile(MovieFolder + QStringLiteral("Movie.srt"), "old");
+    writePackage(folder.path(PackageName), {{"x.srt", Subtitle}}, ZIP_CM_DEFLATE);
+    Placement placement;
+    placement.nameForPlayer = true;
+    placement.recordFile = folder.path(RecordName);
+    setStagedFileSyncForTests([](int) { return -1; });
+    const bool placed = extractSubtitles(folder.path(PackageName), movie, placement);
+    setStagedFileSyncForTests({});
+
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(QDir(folder.path(MovieFolder)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Movie.avi"), QStringLiteral("Movie.srt")}));
+    EXPECT_EQ(folder.readFile(MovieFolder + QStringLiteral("Movie.srt")), QByteArray("old"));
+    EXPECT_EQ(QDir(folder.path(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 } // namespace
