@@ -243,9 +243,9 @@ bool extractSubtitles(const QString &packageFile, const QString &movieFileName,
 
     // A package of several subtitles (the parts of a two-disc movie, a subtitle and a readme)
     // keeps their names: only the player's name for the only one is ours to choose.
-    const bool onlyOne = PackageLimits::MaxSubtitleFiles - budget.files == 1;
+    const int subtitleEntries = PackageLimits::MaxSubtitleFiles - budget.files;
     std::unique_ptr<StagedFile> record;
-    if (placement.nameForPlayer && onlyOne && staged.size() == 1) {
+    if (placement.nameForPlayer && subtitleEntries == 1 && staged.size() == 1) {
         Staged &only = staged.front();
         const PlacedSubtitles placed(placement.recordFile);
         if (const std::optional<QString> target =
