@@ -63,6 +63,10 @@ std::optional<QByteArray> converted(const QByteArray &text, const QByteArray &en
 std::optional<QByteArray> subtitleInUtf8(const QByteArray &text) {
     if (isUtf8(text))
         return std::nullopt; // ASCII is UTF-8 too
+    // No text holds a zero byte: this is pictures (a VobSub ".sub") or a UTF-16 text, and the
+    // detector could take either for some 8-bit text.
+    if (text.contains('\0'))
+        return std::nullopt;
     const auto foreign = std::count_if(
         text.cbegin(), text.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (foreign < MinimumForeignBytes)

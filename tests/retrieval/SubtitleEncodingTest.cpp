@@ -19,6 +19,11 @@ QByteArray fixture(const char *name) {
 TEST(subtitleInUtf8, ConvertsOnlyWhatItDetectsWithConfidence) {
     const QByteArray polish = fixture("polish-utf-8.srt");
     const QByteArray german = fixture("german-utf-8.srt");
+    // A VobSub ".sub" holds pictures in MPEG packs; its bytes may read as 8-bit text to the
+    // detector.
+    QByteArray pictures;
+    for (const QByteArray &line : fixture("polish-windows-1250.srt").split('\n'))
+        pictures += QByteArray("\0\0\1\xBA", 4) + line;
     const struct {
         const char *what;
         QByteArray text;
@@ -37,6 +42,7 @@ TEST(subtitleInUtf8, ConvertsOnlyWhatItDetectsWithConfidence) {
         {"too little to tell", "1\r\n00:00:01,000 --> 00:00:02,000\r\nH\xE4nde hoch\r\n",
          std::nullopt},
         {"no text at all", patternBytes(2000, 3), std::nullopt},
+        {"pictures", pictures, std::nullopt},
         // Valid UTF-8 up to a Windows-1250 line: the detector says UTF-8, iconv would stop.
         {"UTF-8 spoilt by a line in another encoding",
          polish + QByteArray("\r\n7\r\n00:00:24,000 --> 00:00:25,000\r\n\x8Cmiech\r\n"),
