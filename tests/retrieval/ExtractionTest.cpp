@@ -445,8 +445,8 @@ std::vector<NamingCase> namingCases() {
          {{{"x.srt", Subtitle}}, {{"y.srt", Other}}, {{"z.srt", Subtitle}}},
          {},
          {{pl, "mine"}, {QStringLiteral("Night.Train.2027.pl.1.srt"), Subtitle}}},
-        // Once named with the language, the old name without it is no longer ours to replace
-        // unless we wrote it: both are ours here.
+        // Without the language the name carries no code: a file with the code is not in its
+        // way, and the second download replaces the first.
         {"NamesWithAndWithoutLanguageAreApart",
          false,
          {{pl, "mine"}},
