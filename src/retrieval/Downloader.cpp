@@ -5,6 +5,8 @@
 #include "service/Endpoints.h"
 #include "settings/SubtitleLanguages.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 Downloader::Places Downloader::defaultPlaces() {
@@ -31,10 +33,25 @@ Downloader::Downloader(Desktop &effects, Places where, QObject *parent)
                   return m_subtitleLanguage < 0
                              ? QString()
                              : SubtitleLanguages::threeLetterCode(m_subtitleLanguage);
+              },
+              [this] {
+                  return placement();
               }})
     , schedule(search, desktop, messages) {
     connect(&intake, &Intake::moviesAdded, this, [this] { saveCatalogue(); });
     connect(&search, &SearchRun::runFinished, this, [this] { saveCatalogue(); });
+}
+
+Placement Downloader::placement() const {
+    Placement placement;
+    placement.nameForPlayer = m_extras.nameForPlayer;
+    if (m_extras.nameWithLanguage)
+        placement.languageCode = SubtitleLanguages::twoLetterCode(m_subtitleLanguage).toLower();
+    placement.convertToUtf8 = m_extras.convertToUtf8;
+    // Beside movies.dat, in the program's data folder.
+    placement.recordFile =
+        QFileInfo(places.catalogueFile).absolutePath() + QStringLiteral("/placed-subtitles");
+    return placement;
 }
 
 void Downloader::loadCatalogue() {

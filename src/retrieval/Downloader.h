@@ -10,6 +10,7 @@
 #include "service/ServiceClients.h"
 #include "service/Session.h"
 #include "settings/MessageTable.h"
+#include "settings/Settings.h"
 #include "update/UpdateProbe.h"
 
 #include <QObject>
@@ -43,6 +44,10 @@ public:
     // The subtitle language, as a position in the language table; -1 for none.
     void setSubtitleLanguage(int position) { m_subtitleLanguage = position; }
     int subtitleLanguagePosition() const { return m_subtitleLanguage; }
+    // The options beyond the classic behaviour; the naming and encoding of placed subtitles
+    // follow them from the next package on.
+    void setExtraOptions(const ExtraOptions &extras) { m_extras = extras; }
+    const ExtraOptions &extraOptions() const { return m_extras; }
 
     // The removal commands; while a search run is in progress they wait for its end, since the
     // run and the popup queue address movies by row.
@@ -63,7 +68,10 @@ public:
     SearchSchedule schedule;
 
 private:
+    Placement placement() const;
+
     int m_subtitleLanguage = -1;
+    ExtraOptions m_extras;
     bool m_loaded = false;
     PreviousCatalogue m_previousCatalogue = PreviousCatalogue::Replace;
     bool m_lastSaveFailed = false;

@@ -122,7 +122,8 @@ RunOutcome SearchRun::searchMovie(int row) {
         const std::unique_ptr<QTemporaryFile> package = newPackageFile();
         const bool downloaded =
             package && downloadPackage(found->zipDownloadLink, package->fileName());
-        const bool placed = downloaded && extractSubtitles(package->fileName(), movie.fileName);
+        const bool placed = downloaded && extractSubtitles(package->fileName(), movie.fileName,
+                                                           m_parts.placement());
         if (!downloaded) {
             m_parts.list.entryChanged(row);
             return RunOutcome::NothingDone;

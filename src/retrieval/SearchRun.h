@@ -1,5 +1,7 @@
 #pragma once
 
+#include "retrieval/SubtitleExtraction.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -47,6 +49,8 @@ public:
         QString tempFolder;
         // The three-letter code of the chosen subtitle language; empty when none is chosen.
         std::function<QString()> subtitleLanguage;
+        // How a package's subtitles are placed, as the settings say now.
+        std::function<Placement()> placement;
     };
 
     explicit SearchRun(Parts parts, QObject *parent = nullptr);

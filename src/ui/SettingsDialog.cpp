@@ -142,6 +142,7 @@ void SettingsDialog::loadSettings() {
     m_eLogin->setCursorPosition(0); // a long address shows its beginning
     m_ePass->setText(values.userPassword);
     m_road.intake.setLastDirectory(values.lastDirectory);
+    m_road.setExtraOptions(values.extras);
     m_language.setCurrent(values.interfaceLanguage);
     m_storedSubtitleCode = values.subtitleLanguage;
 }

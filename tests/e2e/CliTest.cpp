@@ -88,6 +88,39 @@ TEST_F(CliTest, AddPlacesTheSubtitleOfAKnownMovie) {
     EXPECT_EQ(again.out, added.out);
 }
 
+// With the extras on in the settings, a Windows-1250 subtitle arrives named for the player and
+// in UTF-8, and the next download of it replaces the file it wrote.
+TEST_F(CliTest, AddNamesTheSubtitleForThePlayerInUtf8) {
+    const auto subtitles = [](const char *name) {
+        QFile file(QStringLiteral(TESSMARK_TESTS_DIR "/retrieval/subtitles/") +
+                   QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
+    const QString path = movieFile(QStringLiteral("Tarn.mkv"));
+    knowMovie(path, QStringLiteral("0529316"),
+              {{QStringLiteral("Tarn.DVDRip.srt"), subtitles("polish-windows-1250.srt")}});
+    service.start();
+    ExtraOptions extras;
+    extras.nameForPlayer = true;
+    extras.nameWithLanguage = true;
+    extras.convertToUtf8 = true;
+    SettingsStore(folder.path(QStringLiteral("config/Tessmark/Tessmark.conf"))).saveExtras(extras);
+
+    const QStringList add{QStringLiteral("add"), QStringLiteral("--lang"), QStringLiteral("pl"),
+                          path};
+    const Outcome added = cli(add);
+    EXPECT_EQ(added.status, 0) << added.err.toStdString();
+    EXPECT_EQ(folder.readFile(QStringLiteral("Tarn.pl.srt")), subtitles("polish-utf-8.srt"));
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("Tarn.DVDRip.srt"))));
+
+    // Removed from the catalogue and added again: the subtitle is ours, so it is replaced.
+    QFile::remove(folder.path(QStringLiteral("data/Tessmark/movies.dat")));
+    EXPECT_EQ(cli(add).status, 0);
+    EXPECT_EQ(folder.readFile(QStringLiteral("Tarn.pl.srt")), subtitles("polish-utf-8.srt"));
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("Tarn.pl.1.srt"))));
+}
+
 TEST_F(CliTest, HashPrintsTheIdentityAndFailsForShortFiles) {
     const QString movie = folder.sparseFile(QStringLiteral("zero.avi"), MinimumMovieSize);
     const QString tiny = folder.writeFile(QStringLiteral("tiny.avi"), "tiny");

@@ -1,9 +1,15 @@
 #include "e2e/RoadFixture.h"
+#include "platform/StagedFile.h"
 #include "platform/Waiting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -40,6 +46,48 @@ TEST_F(SearchRunTest, TriesPackagesInOrderUntilOneHoldsASubtitle) {
     // Done movies are not searched again.
     EXPECT_EQ(runFromButton(), RunOutcome::NothingDone);
     EXPECT_EQ(downloads(), 2);
+}
+
+// A placed subtitle reaches the disk beside the event loop: timers keep firing meanwhile, and
+// the movie becomes Downloaded only once its subtitle is on the disk and in place.
+TEST_F(SearchRunTest, TheEventLoopRunsWhileASubtitleReachesTheDisk) {
+    const QString path = movieFile(QStringLiteral("Tarn.mkv"));
+    knowMovie(path, QStringLiteral("0529316"), {{QStringLiteral("Tarn.srt"), subtitleText}});
+    startRoad();
+    add(path);
+    // Shared with the worker, which may outlive a failing test.
+    const auto syncing = std::make_shared<std::atomic<bool>>(false);
+    const auto released = std::make_shared<std::atomic<bool>>(false);
+    setStagedFileSyncForTests([syncing, released](int) {
+        *syncing = true;
+        for (int i = 0; i < 60000 && !*released; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    });
+    const auto restore = qScopeGuard([released] {
+        *released = true;
+        setStagedFileSyncForTests({});
+    });
+    bool sawTheSync = false;
+    MovieState stateMeanwhile = MovieState::Missing;
+    bool subtitleMeanwhile = true;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!*syncing || *released)
+            return;
+        sawTheSync = true;
+        stateMeanwhile = road->list.entry(0).state;
+        subtitleMeanwhile = QFile::exists(folder.path(QStringLiteral("Tarn.srt")));
+        *released = true;
+    });
+    watcher.start(1);
+
+    EXPECT_EQ(runFromButton(), RunOutcome::Placed);
+    EXPECT_TRUE(sawTheSync);
+    EXPECT_EQ(stateMeanwhile, MovieState::New);
+    EXPECT_FALSE(subtitleMeanwhile);
+    EXPECT_EQ(road->list.entry(0).state, MovieState::Downloaded);
+    EXPECT_EQ(folder.readFile(QStringLiteral("Tarn.srt")), subtitleText);
 }
 
 TEST_F(SearchRunTest, NoResultMakesTheMovieSearchingWithoutLogOut) {

@@ -1,3 +1,4 @@
+#include "platform/StagedFile.h"
 #include "retrieval/SubtitleExtraction.h"
 #include "support/QtPrinters.h"
 #include "support/TestFiles.h"
@@ -355,6 +356,202 @@ TEST(extractSubtitles, MissingMovieFolderIsAFailure) {
     writePackage(folder.path(PackageName), {{"Movie.srt", Subtitle}}, ZIP_CM_DEFLATE);
     EXPECT_FALSE(extractSubtitles(folder.path(PackageName), folder.path(MovieName)));
     EXPECT_EQ(tree(folder), QStringList{PackageName});
+}
+
+// Names for the player: a package's only subtitle takes the movie's name; a file of that name
+// is replaced only while it holds what Tessmark put there.
+const QString FilmName = QStringLiteral("shelf/movies/Night.Train.2027.mkv");
+const QString RecordName = QStringLiteral("data/placed-subtitles");
+
+struct NamingCase {
+    const char *name;
+    bool withLanguage;
+    Files before;                              // beside the movie
+    std::vector<std::vector<Entry>> downloads; // the packages, one after the other
+    Files editedAfterFirst;                    // the person's changes after the first download
+    Files after;                               // beside the movie, the movie itself left out
+};
+
+void PrintTo(const NamingCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const QByteArray Other = "1\r\n00:00:01,000 --> 00:00:02,000\r\nAnother\r\n";
+
+std::vector<NamingCase> namingCases() {
+    const QString pl = QStringLiteral("Night.Train.2027.pl.srt");
+    return {
+        {"OnlySubtitleTakesTheMovieName",
+         false,
+         {},
+         {{{"Subs/Nachtzug.DVDRip.SRT", Subtitle}, {"release.nfo", "info"}}},
+         {},
+         {{QStringLiteral("Night.Train.2027.srt"), Subtitle}}},
+        {"WithTheLanguageCode", true, {}, {{{"x.srt", Subtitle}}}, {}, {{pl, Subtitle}}},
+        {"RemoteNameNeverUsed", true, {}, {{{"../../evil.srt", Subtitle}}}, {}, {{pl, Subtitle}}},
+        {"ExtensionKeptFromTheFixedSet",
+         true,
+         {},
+         {{{"Nachtzug.Sub", Subtitle}}},
+         {},
+         {{QStringLiteral("Night.Train.2027.pl.sub"), Subtitle}}},
+        {"ExtensionNoPlayerKnowsKeepsItsName",
+         true,
+         {},
+         {{{"Nachtzug.ss", Subtitle}}},
+         {},
+         {{QStringLiteral("Nachtzug.ss"), Subtitle}}},
+        {"SeveralSubtitlesKeepTheirNames",
+         true,
+         {},
+         {{{"CD1.srt", "one"}, {"CD2.srt", "two"}}},
+         {},
+         {{QStringLiteral("CD1.srt"), "one"}, {QStringLiteral("CD2.srt"), "two"}}},
+        {"SubtitleWithReadmeKeepsTheirNames",
+         true,
+         {},
+         {{{"Nachtzug.srt", Subtitle}, {"readme.txt", "hello"}}},
+         {},
+         {{QStringLiteral("Nachtzug.srt"), Subtitle}, {QStringLiteral("readme.txt"), "hello"}}},
+        {"SomeoneElsesFileIsKept",
+         true,
+         {{pl, "mine"}},
+         {{{"x.srt", Subtitle}}},
+         {},
+         {{pl, "mine"}, {QStringLiteral("Night.Train.2027.pl.1.srt"), Subtitle}}},
+        {"NextFreeNumber",
+         true,
+         {{pl, "mine"}, {QStringLiteral("Night.Train.2027.pl.1.srt"), "also mine"}},
+         {{{"x.srt", Subtitle}}},
+         {},
+         {{pl, "mine"},
+          {QStringLiteral("Night.Train.2027.pl.1.srt"), "also mine"},
+          {QStringLiteral("Night.Train.2027.pl.2.srt"), Subtitle}}},
+        {"OurOwnFileIsReplaced",
+         true,
+         {},
+         {{{"x.srt", Subtitle}}, {{"y.srt", Other}}},
+         {},
+         {{pl, Other}}},
+        {"OurFileChangedSinceIsKept",
+         true,
+         {},
+         {{{"x.srt", Subtitle}}, {{"y.srt", Other}}},
+         {{pl, "corrected by hand"}},
+         {{pl, "corrected by hand"}, {QStringLiteral("Night.Train.2027.pl.1.srt"), Other}}},
+        {"OurNumberedFileIsReplaced",
+         true,
+         {{pl, "mine"}},
+         {{{"x.srt", Subtitle}}, {{"y.srt", Other}}, {{"z.srt", Subtitle}}},
+         {},
+         {{pl, "mine"}, {QStringLiteral("Night.Train.2027.pl.1.srt"), Subtitle}}},
+        // Without the language the name carries no code: a file with the code is not in its
+        // way, and the second download replaces the first.
+        {"NamesWithAndWithoutLanguageAreApart",
+         false,
+         {{pl, "mine"}},
+         {{{"x.srt", Subtitle}}, {{"y.srt", Other}}},
+         {},
+         {{pl, "mine"}, {QStringLiteral("Night.Train.2027.srt"), Other}}},
+    };
+}
+
+class Naming : public testing::TestWithParam<NamingCase> {};
+
+TEST_P(Naming, PlacesTheOnlySubtitleUnderTheMovieName) {
+    const NamingCase &c = GetParam();
+    TestFolder folder;
+    folder.makeFolder(MovieFolder);
+    const QString movie = folder.writeFile(FilmName, "movie");
+    for (const auto &[name, data] : c.before)
+        folder.writeFile(MovieFolder + name, data);
+    Placement placement;
+    placement.nameForPlayer = true;
+    placement.languageCode = c.withLanguage ? QStringLiteral("pl") : QString();
+    placement.recordFile = folder.path(RecordName);
+
+    for (size_t i = 0; i < c.downloads.size(); ++i) {
+        writePackage(folder.path(PackageName), c.downloads[i], ZIP_CM_DEFLATE);
+        EXPECT_TRUE(extractSubtitles(folder.path(PackageName), movie, placement)) << i;
+        if (i == 0)
+            for (const auto &[name, data] : c.editedAfterFirst)
+                folder.writeFile(MovieFolder + name, data);
+    }
+
+    QStringList expected{QFileInfo(FilmName).fileName()};
+    for (const auto &[name, data] : c.after)
+        expected << name;
+    expected.sort();
+    EXPECT_EQ(QDir(folder.path(MovieFolder)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              expected);
+    for (const auto &[name, data] : c.after)
+        EXPECT_EQ(folder.readFile(MovieFolder + name), data) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(extractSubtitles, Naming, testing::ValuesIn(namingCases()),
+                         [](const testing::TestParamInfo<NamingCase> &param) {
+                             return std::string(param.param.name);
+                         });
+
+// A link of the player's name is someone else's file, wherever it points.
+TEST(extractSubtitles, LinkOfThePlayersNameIsKept) {
+    TestFolder folder;
+    folder.makeFolder(MovieFolder);
+    const QString movie = folder.writeFile(FilmName, "movie");
+    folder.writeFile(QStringLiteral("outside.srt"), Subtitle);
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../outside.srt"),
+                            folder.path(MovieFolder + QStringLiteral("Night.Train.2027.srt"))));
+    writePackage(folder.path(PackageName), {{"x.srt", Subtitle}}, ZIP_CM_DEFLATE);
+    Placement placement;
+    placement.nameForPlayer = true;
+    placement.recordFile = folder.path(RecordName);
+
+    ASSERT_TRUE(extractSubtitles(folder.path(PackageName), movie, placement));
+    EXPECT_TRUE(
+        QFileInfo(folder.path(MovieFolder + QStringLiteral("Night.Train.2027.srt"))).isSymLink());
+    EXPECT_EQ(folder.readFile(MovieFolder + QStringLiteral("Night.Train.2027.1.srt")), Subtitle);
+}
+
+// The conversion happens before the file is written: what lands is UTF-8 from the first byte.
+TEST(extractSubtitles, ConvertsToUtf8WhenAsked) {
+    QFile source(QStringLiteral(TESSMARK_TESTS_DIR "/retrieval/subtitles/polish-windows-1250.srt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray windows1250 = source.readAll();
+    for (const bool convert : {false, true}) {
+        TestFolder folder;
+        folder.makeFolder(MovieFolder);
+        writePackage(folder.path(PackageName), {{"Movie.srt", windows1250}}, ZIP_CM_DEFLATE);
+        Placement placement;
+        placement.convertToUtf8 = convert;
+        ASSERT_TRUE(extractSubtitles(folder.path(PackageName), folder.writeFile(MovieName, "m"),
+                                     placement));
+        const QByteArray placed = folder.readFile(MovieFolder + QStringLiteral("Movie.srt"));
+        EXPECT_EQ(placed == windows1250, !convert);
+        EXPECT_EQ(placed.contains("Łódź odpływa o świcie"), convert);
+    }
+}
+
+// A disk that cannot take the data: nothing is put in place, the old subtitle stays whole, no
+// part file is left beside it and nothing is recorded as ours.
+TEST(extractSubtitles, FailedSyncPlacesNothing) {
+    TestFolder folder;
+    folder.makeFolder(MovieFolder);
+    const QString movie = folder.writeFile(MovieName, "movie");
+    folder.writeFile(MovieFolder + QStringLiteral("Movie.srt"), "old");
+    writePackage(folder.path(PackageName), {{"x.srt", Subtitle}}, ZIP_CM_DEFLATE);
+    Placement placement;
+    placement.nameForPlayer = true;
+    placement.recordFile = folder.path(RecordName);
+    setStagedFileSyncForTests([](int) { return -1; });
+    const bool placed = extractSubtitles(folder.path(PackageName), movie, placement);
+    setStagedFileSyncForTests({});
+
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(QDir(folder.path(MovieFolder)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Movie.avi"), QStringLiteral("Movie.srt")}));
+    EXPECT_EQ(folder.readFile(MovieFolder + QStringLiteral("Movie.srt")), QByteArray("old"));
+    EXPECT_EQ(QDir(folder.path(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 } // namespace

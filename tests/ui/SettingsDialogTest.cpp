@@ -193,6 +193,18 @@ private slots:
         QCOMPARE(stored(QStringLiteral("userLogin")).toString(), QStringLiteral("someone"));
     }
 
+    // The extras stored in an earlier run reach the road that places the subtitles.
+    void storedExtrasReachTheRoad() {
+        ExtraOptions extras;
+        extras.nameForPlayer = true;
+        extras.convertToUtf8 = true;
+        SettingsStore(storeFile()).saveExtras(extras);
+        Run run(folder->path());
+        QVERIFY(!(run.road.extraOptions() == extras));
+        run.start();
+        QVERIFY(run.road.extraOptions() == extras);
+    }
+
     void everyCloseStoresTheTypedPassword_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("OK button") << QStringLiteral("ok");
