@@ -37,6 +37,13 @@ Downloader::Downloader(Desktop &effects, Places where, QObject *parent)
     connect(&search, &SearchRun::runFinished, this, [this] { saveCatalogue(); });
 }
 
+void Downloader::setExtras(const ExtraOptions &extras) {
+    if (extras == m_extras)
+        return;
+    m_extras = extras;
+    emit extrasChanged();
+}
+
 void Downloader::loadCatalogue() {
     const QString problem = readCatalogueFile(list, places.catalogueFile);
     if (!problem.isEmpty()) {

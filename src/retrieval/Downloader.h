@@ -10,6 +10,7 @@
 #include "service/ServiceClients.h"
 #include "service/Session.h"
 #include "settings/MessageTable.h"
+#include "settings/Settings.h"
 #include "update/UpdateProbe.h"
 
 #include <QObject>
@@ -44,6 +45,11 @@ public:
     void setSubtitleLanguage(int position) { m_subtitleLanguage = position; }
     int subtitleLanguagePosition() const { return m_subtitleLanguage; }
 
+    // The options beyond the classic behaviour, as the settings dialog loaded or last stored
+    // them; the pieces that act on one read it here.
+    void setExtras(const ExtraOptions &extras);
+    const ExtraOptions &extras() const { return m_extras; }
+
     // The removal commands; while a search run is in progress they wait for its end, since the
     // run and the popup queue address movies by row.
     void removeDownloaded();
@@ -62,8 +68,13 @@ public:
     SearchRun search;
     SearchSchedule schedule;
 
+signals:
+    // setExtras brought other values than before.
+    void extrasChanged();
+
 private:
     int m_subtitleLanguage = -1;
+    ExtraOptions m_extras;
     bool m_loaded = false;
     PreviousCatalogue m_previousCatalogue = PreviousCatalogue::Replace;
     bool m_lastSaveFailed = false;
