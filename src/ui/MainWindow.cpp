@@ -396,8 +396,8 @@ void MainWindow::onBtnLoadMovieClicked() {
 }
 
 void MainWindow::onBtnLoadDirClicked() {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Select Directory"), m_road.intake.lastDirectory());
+    const QString folder = m_road.desktop.chooseFolder(QStringLiteral("Select Directory"),
+                                                       m_road.intake.lastDirectory());
     if (folder.isEmpty())
         return;
     m_road.intake.setLastDirectory(folder);
