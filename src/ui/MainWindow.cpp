@@ -488,7 +488,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     if (m_popup->isVisible()) {
         m_popup->closeWithoutFading();
         if (isVisible())
-            m_road.list.popupQueue().clear();
+            m_popup->dropWaiting();
     }
     if (Waiting::isQuitting()) {
         endProgram(event);

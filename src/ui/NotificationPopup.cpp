@@ -153,6 +153,11 @@ QPoint NotificationPopup::placement(const QRect &available, const QSize &outer) 
             available.y() + available.height() - outer.height()};
 }
 
+void NotificationPopup::dropWaiting() {
+    m_road.list.popupQueue().clear();
+    m_runTitles.clear();
+}
+
 void NotificationPopup::showWaiting() {
     if (isVisible())
         return;

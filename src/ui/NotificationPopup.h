@@ -53,6 +53,8 @@ public:
 
     // The main window was closed while the popup is visible: its next close goes without fading.
     void closeWithoutFading() { m_closing = true; }
+    // Forgets the announcements that wait: the queue's rows and a run's summary.
+    void dropWaiting();
     // The list row shown, -1 before the first.
     int row() const { return m_row; }
 

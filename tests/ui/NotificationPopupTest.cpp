@@ -266,12 +266,23 @@ void NotificationPopupTest::mainWindowCloseEndsThePopup() {
     stage.road.list.popupQueue().append(2);
     QVERIFY(stage.announced());
 
+    // A run's summary waits as well.
+    ExtraOptions extras;
+    extras.runNotice = ExtraOptions::RunNotice::SummaryPopup;
+    stage.road.setExtras(extras);
+    emit stage.road.search.runStarted();
+    stage.road.list.popupQueue().append(0);
+    stage.road.list.popupQueue().append(1);
+    emit stage.road.search.runFinished(RunOutcome::Placed);
+
     stage.window.close();
     QVERIFY(stage.road.list.popupQueue().isEmpty());
     stage.alphas.clear();
     stage.popup.close();
     QVERIFY(!stage.popup.isVisible());
     QVERIFY(stage.alphas.isEmpty());
+    QTest::qWait(3 * NotificationPopup::TriggerMilliseconds);
+    QVERIFY(!stage.popup.isVisible());
 }
 
 // A queue front that is no row of the list is dropped; the row after it is announced.
