@@ -6,12 +6,12 @@
 #include "retrieval/Downloader.h"
 #include "settings/SubtitleLanguages.h"
 #include "support/RecordingDesktop.h"
+#include "support/ServiceProcess.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -82,15 +82,13 @@ void SearchRun(benchmark::State &state) {
     const QString log = workFolder().filePath(QStringLiteral("requests.log"));
     const QStringList movies = makeMoviesAndLibrary(library);
 
-    QProcess service;
-    service.start(QStringLiteral("python3"),
-                  {QStringLiteral(TESSMARK_SOURCE_DIR "/tools/service/server.py"),
-                   QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
-                   QStringLiteral("--library"), library, QStringLiteral("--log"), log});
-    while (!service.canReadLine() && service.waitForReadyRead(20000)) {
-    }
-    const QString address =
-        QString::fromUtf8(service.readLine()).trimmed().section(QStringLiteral("//"), 1);
+    ServiceProcess service;
+    if (const QString failure =
+            service.start({QStringLiteral("--quiet"), QStringLiteral("--library"), library,
+                           QStringLiteral("--log"), log});
+        !failure.isEmpty())
+        qFatal("%s", qPrintable(failure));
+    const QString address = service.address();
     qputenv("TESSMARK_UPDATE_HOST", address.toUtf8());
 
     RecordingDesktop desktop;

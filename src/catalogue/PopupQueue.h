@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Row numbers of movies whose subtitle was just downloaded, waiting to be announced by the
@@ -17,6 +18,14 @@ public:
         const int row = m_text.left(comma).toInt(&isNumber);
         m_text = comma < 0 ? QString() : m_text.mid(comma + 1);
         return isNumber && row >= 0 ? row : -1;
+    }
+    // Empties the queue; the row numbers it held, without what was no row number.
+    QList<int> takeAll() {
+        QList<int> rows;
+        while (!isEmpty())
+            if (const int row = takeFront(); row >= 0)
+                rows.append(row);
+        return rows;
     }
     const QString &toString() const { return m_text; }
 

@@ -203,7 +203,7 @@ int CommandLine::addAndSearch(const QStringList &paths, const Options &options) 
 
     Settings settings;
     SettingsStore().load(settings, QCoreApplication::applicationDirPath());
-    road.setExtraOptions(settings.extras);
+    road.setExtras(settings.extras);
     road.setSubtitleLanguage(SubtitleLanguages::preselect(
         options.language.isEmpty() ? settings.subtitleLanguage : options.language,
         SubtitleLanguages::systemLanguage()));

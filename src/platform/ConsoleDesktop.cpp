@@ -20,6 +20,10 @@ void ConsoleDesktop::showBalloon(const QString &title, const QString &text, Ball
     say(title + QStringLiteral(": ") + text);
 }
 
+void ConsoleDesktop::showNotification(const QString &title, const QString &text) {
+    say(title + QStringLiteral(": ") + text);
+}
+
 bool ConsoleDesktop::openUrl(const QString &address) {
     say(QStringLiteral("Open in a browser: ") + address);
     return false;

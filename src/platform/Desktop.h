@@ -24,6 +24,9 @@ public:
     // A balloon on the notification-area icon (a desktop notification when there is no tray).
     virtual void showBalloon(const QString &title, const QString &text, BalloonIcon icon,
                              int timeoutMs) = 0;
+    // One notification of the desktop itself, whether or not there is a notification area: a
+    // title and plain text, lines broken by "\n".
+    virtual void showNotification(const QString &title, const QString &text) = 0;
     // The hint of the notification-area icon.
     virtual void setTrayHint(const QString &hint) = 0;
     // Opens a web address in the person's browser; false when nothing could open it.
@@ -32,6 +35,8 @@ public:
     virtual bool openFile(const QString &path) = 0;
     // Starts a program with parameters, detached from this process.
     virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;
+    // A folder the person picks, starting at start; empty when none was picked.
+    virtual QString chooseFolder(const QString &title, const QString &start) = 0;
     // Shows or clears the busy cursor over the program's windows.
     virtual void setBusyCursor(bool busy) = 0;
 };

@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSystemTrayIcon>
@@ -28,7 +29,8 @@ QSystemTrayIcon::MessageIcon trayIconKind(Desktop::BalloonIcon icon) {
     return QSystemTrayIcon::NoIcon;
 }
 
-// Without a notification area the balloon becomes a desktop notification.
+// A notification of the desktop's notification service; a timeout of -1 leaves its length to the
+// service. Without a notification area a balloon becomes one.
 void notify(const QString &title, const QString &text, int timeoutMs) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"),
@@ -62,6 +64,14 @@ void QtDesktop::showBalloon(const QString &title, const QString &text, BalloonIc
         notify(title, withPlainLineBreaks(text), timeoutMs);
 }
 
+// Straight to the desktop's notification service rather than through the tray icon: it needs no
+// notification area, and the notification stays in the desktop's list of notifications. The
+// service may read the body as markup, so what it holds (a movie title with "<" or "&" from the
+// subtitle service) is escaped to be shown as it is; the title is plain text to the service.
+void QtDesktop::showNotification(const QString &title, const QString &text) {
+    notify(title, text.toHtmlEscaped(), -1);
+}
+
 void QtDesktop::setTrayHint(const QString &hint) {
     if (m_trayIcon)
         m_trayIcon->setToolTip(withPlainLineBreaks(hint));
@@ -77,6 +87,10 @@ bool QtDesktop::openFile(const QString &path) {
 
 bool QtDesktop::startProgram(const QString &program, const QStringList &arguments) {
     return QProcess::startDetached(program, arguments);
+}
+
+QString QtDesktop::chooseFolder(const QString &title, const QString &start) {
+    return QFileDialog::getExistingDirectory(m_mainWindow, title, start);
 }
 
 void QtDesktop::setBusyCursor(bool busy) {

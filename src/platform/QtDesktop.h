@@ -21,10 +21,12 @@ public:
     bool askYesNo(const QString &question) override;
     void showBalloon(const QString &title, const QString &text, BalloonIcon icon,
                      int timeoutMs) override;
+    void showNotification(const QString &title, const QString &text) override;
     void setTrayHint(const QString &hint) override;
     bool openUrl(const QString &address) override;
     bool openFile(const QString &path) override;
     bool startProgram(const QString &program, const QStringList &arguments) override;
+    QString chooseFolder(const QString &title, const QString &start) override;
     void setBusyCursor(bool busy) override;
 
 private:

@@ -54,6 +54,13 @@ Placement Downloader::placement() const {
     return placement;
 }
 
+void Downloader::setExtras(const ExtraOptions &extras) {
+    if (extras == m_extras)
+        return;
+    m_extras = extras;
+    emit extrasChanged();
+}
+
 void Downloader::loadCatalogue() {
     QString problem;
     list.appendInOneGo([&] { problem = readCatalogueFile(list, places.catalogueFile); });

@@ -44,10 +44,11 @@ public:
     // The subtitle language, as a position in the language table; -1 for none.
     void setSubtitleLanguage(int position) { m_subtitleLanguage = position; }
     int subtitleLanguagePosition() const { return m_subtitleLanguage; }
-    // The options beyond the classic behaviour; the naming and encoding of placed subtitles
-    // follow them from the next package on.
-    void setExtraOptions(const ExtraOptions &extras) { m_extras = extras; }
-    const ExtraOptions &extraOptions() const { return m_extras; }
+    // The options beyond the classic behaviour, as the settings dialog loaded or last stored
+    // them; the pieces that act on one read it here, and the naming and encoding of placed
+    // subtitles follow them from the next package on.
+    void setExtras(const ExtraOptions &extras);
+    const ExtraOptions &extras() const { return m_extras; }
 
     // The removal commands; while a search run is in progress they wait for its end, since the
     // run and the popup queue address movies by row.
@@ -66,6 +67,10 @@ public:
     MediaInfoLibrary mediaInfo;
     SearchRun search;
     SearchSchedule schedule;
+
+signals:
+    // setExtras brought other values than before.
+    void extrasChanged();
 
 private:
     Placement placement() const;

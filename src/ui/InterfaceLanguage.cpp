@@ -6,6 +6,7 @@
 #include "ui/UiLog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,7 +98,9 @@ void translate(QObject *component, const QString &prefix, const LanguageFile &fi
         const Texts texts = textsOf(file, prefix, "_GroupBox", name);
         apply(group, texts, [&](const QString &text) { group->setTitle(text); });
         // A list alone in its group is named and described by the group.
-        for (QComboBox *list : group->findChildren<QComboBox *>(Qt::FindDirectChildrenOnly)) {
+        for (QWidget *list : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!qobject_cast<QComboBox *>(list) && !qobject_cast<QAbstractItemView *>(list))
+                continue;
             if (!texts.caption.isEmpty())
                 list->setAccessibleName(oneLine(texts.caption));
             if (!texts.hint.isEmpty())

@@ -390,8 +390,8 @@ void MainWindow::onBtnLoadMovieClicked() {
 }
 
 void MainWindow::onBtnLoadDirClicked() {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Select Directory"), m_road.intake.lastDirectory());
+    const QString folder = m_road.desktop.chooseFolder(QStringLiteral("Select Directory"),
+                                                       m_road.intake.lastDirectory());
     if (folder.isEmpty())
         return;
     m_road.intake.setLastDirectory(folder);
@@ -482,7 +482,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     if (m_popup->isVisible()) {
         m_popup->closeWithoutFading();
         if (isVisible())
-            m_road.list.popupQueue().clear();
+            m_popup->dropWaiting();
     }
     if (Waiting::isQuitting()) {
         endProgram(event);

@@ -12,10 +12,12 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <iterator>
+#include <utility>
 
 using PanelControls::arial;
 using PanelControls::label;
@@ -30,6 +32,11 @@ constexpr int HideDelayMilliseconds = 10;
 constexpr int ValueTops[] = {48, 67, 85, 104, 122, 141, 159};
 constexpr int RowHeight = 18;
 
+// The movie's title, else its file name.
+QString announcedTitle(const MovieEntry &entry) {
+    return entry.title.isEmpty() ? QFileInfo(entry.fileName).fileName() : entry.title;
+}
+
 QFont tahoma(int pixels) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(pixels);
@@ -37,6 +44,13 @@ QFont tahoma(int pixels) {
 }
 
 } // namespace
+
+QStringList runSummaryLines(const QStringList &titles) {
+    if (titles.size() <= NotificationPopup::MaxListed)
+        return titles;
+    return titles.first(NotificationPopup::MaxListed)
+           << QStringLiteral("\u2026 (+%1)").arg(titles.size() - NotificationPopup::MaxListed);
+}
 
 QString withoutBraceGroups(QString user) {
     while (user.contains(QLatin1Char('{')) && user.contains(QLatin1Char('}')))
@@ -65,11 +79,10 @@ NotificationPopup::NotificationPopup(Downloader &road, QWidget &mainWindow, Tray
     buildControls();
 
     m_timerDownloaded.setInterval(TriggerMilliseconds);
-    connect(&m_timerDownloaded, &QTimer::timeout, this, [this] {
-        if (!m_road.list.popupQueue().isEmpty() && !isVisible())
-            showNext();
-    });
+    connect(&m_timerDownloaded, &QTimer::timeout, this, &NotificationPopup::showWaiting);
     m_timerDownloaded.start();
+    connect(&m_road.search, &SearchRun::runStarted, this, [this] { m_runInProgress = true; });
+    connect(&m_road.search, &SearchRun::runFinished, this, &NotificationPopup::announceRun);
     m_timerShow.setInterval(FadeInMilliseconds);
     connect(&m_timerShow, &QTimer::timeout, this, &NotificationPopup::fadeInStep);
     m_timerHide.setInterval(FadeOutMilliseconds);
@@ -105,7 +118,13 @@ void NotificationPopup::buildControls() {
             label(this, QLatin1String(valueNames[i]), QStringLiteral("---"), captionFont);
         value->setGeometry(300, ValueTops[i], 165, RowHeight);
         *values[i] = value;
+        m_details << caption << value;
     }
+    m_details << m_lTitle;
+    m_lMovies = label(this, QStringLiteral("lMovies"), QString(), captionFont);
+    m_lMovies->setGeometry(182, 8, 283, ValueTops[std::size(ValueTops) - 1] + RowHeight - 8);
+    m_lMovies->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lMovies->hide();
 
     using PanelControls::imageButton;
     m_btnIMDb = imageButton(this, QStringLiteral("btnIMDb"), {0, 19, 50, 50},
@@ -134,6 +153,47 @@ QPoint NotificationPopup::placement(const QRect &available, const QSize &outer) 
             available.y() + available.height() - outer.height()};
 }
 
+void NotificationPopup::dropWaiting() {
+    m_road.list.popupQueue().clear();
+    m_runTitles.clear();
+}
+
+void NotificationPopup::showWaiting() {
+    if (isVisible())
+        return;
+    if (!m_runTitles.isEmpty())
+        showSummary();
+    else if (!m_road.list.popupQueue().isEmpty() && !holdsForRun())
+        showNext();
+}
+
+bool NotificationPopup::holdsForRun() const {
+    return m_runInProgress && m_road.extras().runNotice != ExtraOptions::RunNotice::PopupPerMovie;
+}
+
+// The rows of a run with several movies leave the queue for one notice; a single movie stays
+// for its own popup.
+void NotificationPopup::announceRun() {
+    m_runInProgress = false;
+    const ExtraOptions::RunNotice notice = m_road.extras().runNotice;
+    if (notice == ExtraOptions::RunNotice::PopupPerMovie)
+        return;
+    const QList<int> rows = m_road.list.popupQueue().takeAll();
+    QStringList titles;
+    for (const int row : rows)
+        if (row < m_road.list.rowCount())
+            titles.append(announcedTitle(m_road.list.entry(row)));
+    if (titles.size() == 1)
+        m_road.list.popupQueue().append(rows.first());
+    if (titles.size() <= 1)
+        return;
+    if (notice == ExtraOptions::RunNotice::DesktopNotification)
+        m_road.desktop.showNotification(m_road.messages.message(MessageKey::PopupTitle),
+                                        runSummaryLines(titles).join(QLatin1Char('\n')));
+    else
+        m_runTitles = titles;
+}
+
 // One announcement: the row leaves the queue before anything can wait, so that neither a failed
 // cover nor a close during the cover's fetch can hold the queue.
 void NotificationPopup::showNext() {
@@ -143,24 +203,60 @@ void NotificationPopup::showNext() {
         return;
     }
     m_row = row;
+    fill(row);
+    appear();
+    showCover(row);
+    startFadeIn();
+}
+
+void NotificationPopup::showSummary() {
+    const QStringList titles = std::exchange(m_runTitles, {});
+    m_row = -1;
+    showDetails(false);
+    const QFontMetrics metrics(m_lMovies->font());
+    QStringList lines;
+    for (const QString &line : runSummaryLines(titles))
+        lines.append(metrics.elidedText(line, Qt::ElideRight, m_lMovies->width()));
+    m_lMovies->setText(lines.join(QLatin1Char('\n')));
+    // No one movie to look up or play.
+    m_btnIMDb->setEnabled(false);
+    m_btnPlay->setEnabled(false);
+    appear();
+    startFadeIn();
+}
+
+// Transparent at first, above other windows, without taking the focus from them.
+void NotificationPopup::appear() {
     m_closing = false;
     m_timerHide.stop();
-    fill(row);
+    // The captions are the current language's.
+    for (ImageButton *button : {m_btnIMDb, m_btnPlay, m_btnShowList})
+        PanelControls::fitCaption(button);
     place();
     setAlpha(0);
     show();
-    // Above other windows, without taking the focus from them.
     raise();
     showPage();
-    showCover(row);
+}
+
+// Unless a close came while the popup was being filled.
+void NotificationPopup::startFadeIn() {
     if (isVisible() && !m_closing)
         m_timerShow.start();
 }
 
+void NotificationPopup::showDetails(bool shown) {
+    for (QWidget *detail : std::as_const(m_details))
+        detail->setVisible(shown);
+    m_lMovies->setVisible(!shown);
+    // Until its cover has come, the popup shows none rather than the last movie's.
+    m_imageCover->hide();
+}
+
 void NotificationPopup::fill(int row) {
     const MovieEntry &entry = m_road.list.entry(row);
-    const QString title =
-        entry.title.isEmpty() ? QFileInfo(entry.fileName).fileName() : entry.title;
+    const QString title = announcedTitle(entry);
+    showDetails(true);
     m_lTitle->setText(title);
     m_lTitle->setToolTip(title);
     m_lYear->setText(entry.year);
@@ -171,11 +267,7 @@ void NotificationPopup::fill(int row) {
     m_lVotes->setText(entry.imdbVotes);
     m_lUser->setText(withoutBraceGroups(entry.user));
     m_btnIMDb->setEnabled(!entry.imdb.isEmpty());
-    // The captions are the current language's.
-    for (ImageButton *button : {m_btnIMDb, m_btnPlay, m_btnShowList})
-        PanelControls::fitCaption(button);
-    // Until its cover has come, the popup shows none rather than the last movie's.
-    m_imageCover->hide();
+    m_btnPlay->setEnabled(true);
 }
 
 void NotificationPopup::showCover(int row) {
@@ -235,10 +327,10 @@ void NotificationPopup::closeEvent(QCloseEvent *event) {
     QTimer::singleShot(HideDelayMilliseconds, this, &NotificationPopup::fadeOut);
 }
 
-// A waiting queue takes the popup away at once, so that the next announcement follows.
+// A waiting queue or summary takes the popup away at once, so that the next announcement follows.
 void NotificationPopup::fadeOut() {
     m_timerShow.stop();
-    if (!m_road.list.popupQueue().isEmpty()) {
+    if (!m_road.list.popupQueue().isEmpty() || !m_runTitles.isEmpty()) {
         close();
         return;
     }

@@ -14,9 +14,17 @@ class WebPanel;
 // follows its first "}" ("{Trusted}{Gold}anna" becomes "anna").
 QString withoutBraceGroups(QString user);
 
+// The lines that name the movies of a search run in its one notice: the first MaxListed titles,
+// then "… (+N)" for the N others.
+QStringList runSummaryLines(const QStringList &titles);
+
 // The small window at the bottom right of the screen that announces a downloaded subtitle: the
 // rows of the catalogue's PopupQueue are shown one at a time, each until the person closes it.
 // Its own 50 ms timer shows the next row while the queue holds one and the popup is hidden.
+//
+// When the person chose one notice per search run, the rows of a run wait for its end; a run that
+// found subtitles for several movies is then announced once, by the popup listing their titles
+// or by a desktop notification, and a run with a single movie by that movie's popup.
 //
 // The popup never takes the keyboard focus: the person may be typing into another program when
 // it comes up. It fades in (alpha 0, 5, ... 250, a step each 50 ms) and, on the first close,
@@ -35,6 +43,7 @@ public:
     static constexpr int FadeOutStep = 10;
     static constexpr int FadeOutMilliseconds = 20;
     static constexpr int TriggerMilliseconds = 50;
+    static constexpr int MaxListed = 8;
 
     NotificationPopup(Downloader &road, QWidget &mainWindow, TrayController &tray);
 
@@ -44,6 +53,8 @@ public:
 
     // The main window was closed while the popup is visible: its next close goes without fading.
     void closeWithoutFading() { m_closing = true; }
+    // Forgets the announcements that wait: the queue's rows and a run's summary.
+    void dropWaiting();
     // The list row shown, -1 before the first.
     int row() const { return m_row; }
 
@@ -56,7 +67,14 @@ protected:
 
 private:
     void buildControls();
+    void showWaiting();
+    bool holdsForRun() const;
+    void announceRun();
     void showNext();
+    void showSummary();
+    void appear();
+    void startFadeIn();
+    void showDetails(bool shown);
     void fill(int row);
     void showCover(int row);
     void showPage();
@@ -79,6 +97,9 @@ private:
     int m_alpha = 0;
     // Set by the first close request: the next close lets the popup go.
     bool m_closing = false;
+    bool m_runInProgress = false;
+    // The titles of a finished run, waiting for the summary popup.
+    QStringList m_runTitles;
 
     QLabel *m_imageCover = nullptr;
     QLabel *m_lTitle = nullptr;
@@ -89,6 +110,9 @@ private:
     QLabel *m_lRatings = nullptr;
     QLabel *m_lVotes = nullptr;
     QLabel *m_lUser = nullptr;
+    // The movies of a run in the summary popup, in the place of one movie's details.
+    QLabel *m_lMovies = nullptr;
+    QList<QWidget *> m_details;
     ImageButton *m_btnIMDb = nullptr;
     ImageButton *m_btnPlay = nullptr;
     ImageButton *m_btnShowList = nullptr;

@@ -11,18 +11,24 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QToolButton>
 
 namespace {
 
-constexpr QSize ClientSize(348, 279);
+// The classic controls keep their places; the toggle of the extra options comes below them, and
+// the section it shows below that.
+constexpr QSize ClientSize(348, 300);
+constexpr int ExtrasHeight = 259;
 constexpr QSize LinkPictureSize(26, 21);
 constexpr int DialogFontPixels = 11;
 
@@ -76,6 +82,36 @@ SettingsDialog::SettingsDialog(Downloader &downloader, InterfaceLanguage &interf
     , m_cAutoStart(named(new QCheckBox(QStringLiteral("Start when I log in"), this), "cAutoStart",
                          {8, 245, 176, 17}))
     , m_btnOK(named(new QPushButton(QStringLiteral("OK"), this), "btnOK", {184, 241, 153, 25}))
+    , m_btnExtras(named(new QToolButton(this), "btnExtras", {8, 271, 329, 23}))
+    , m_extrasSection(named(new QWidget(this), "ExtrasSection",
+                            {0, ClientSize.height(), ClientSize.width(), ExtrasHeight}))
+    , m_gbWatchFolders(
+          groupBox(m_extrasSection, "gbWatchFolders", {8, 0, 329, 100}, "Watched folders"))
+    , m_lbWatchFolders(named(new QListWidget(m_gbWatchFolders), "lbWatchFolders", {8, 18, 224, 74}))
+    , m_btnAddFolder(named(new QPushButton(QStringLiteral("Add..."), m_gbWatchFolders),
+                           "btnAddFolder", {238, 18, 83, 23}))
+    , m_btnRemoveFolder(named(new QPushButton(QStringLiteral("Remove"), m_gbWatchFolders),
+                              "btnRemoveFolder", {238, 45, 83, 23}))
+    , m_cNameForPlayer(
+          named(new QCheckBox(QStringLiteral("Name subtitles after the movie"), m_extrasSection),
+                "cNameForPlayer", {8, 106, 329, 17}))
+    , m_cNameWithLanguage(named(
+          new QCheckBox(QStringLiteral("with the language code (Movie.pl.srt)"), m_extrasSection),
+          "cNameWithLanguage", {24, 125, 313, 17}))
+    , m_cConvertToUtf8(
+          named(new QCheckBox(QStringLiteral("Convert subtitles to UTF-8"), m_extrasSection),
+                "cConvertToUtf8", {8, 144, 329, 17}))
+    , m_gbRunNotice(groupBox(m_extrasSection, "gbRunNotice", {8, 167, 329, 84},
+                             "A search finds subtitles for several movies:"))
+    , m_rbPopupPerMovie(
+          named(new QRadioButton(QStringLiteral("One popup for each movie"), m_gbRunNotice),
+                "rbPopupPerMovie", {8, 18, 313, 19}))
+    , m_rbSummaryPopup(
+          named(new QRadioButton(QStringLiteral("One popup listing the movies"), m_gbRunNotice),
+                "rbSummaryPopup", {8, 39, 313, 19}))
+    , m_rbDesktopNotification(
+          named(new QRadioButton(QStringLiteral("One desktop notification"), m_gbRunNotice),
+                "rbDesktopNotification", {8, 60, 313, 19}))
     , m_road(downloader)
     , m_language(interfaceLanguage)
     , m_store(settings)
@@ -111,6 +147,7 @@ SettingsDialog::SettingsDialog(Downloader &downloader, InterfaceLanguage &interf
     // Return in a field must not close the dialog; only a click on OK does.
     m_btnOK->setAutoDefault(false);
 
+    buildExtras();
     m_language.setLanguageList(m_cLanguage);
 
     // A pick by the person applies the language; filling the list does not.
@@ -126,6 +163,84 @@ SettingsDialog::SettingsDialog(Downloader &downloader, InterfaceLanguage &interf
     connect(m_btnOK, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void SettingsDialog::buildExtras() {
+    m_btnExtras->setText(QStringLiteral("Extras"));
+    m_btnExtras->setCheckable(true);
+    m_btnExtras->setAutoRaise(true);
+    m_btnExtras->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_lbWatchFolders->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_btnRemoveFolder->setEnabled(false);
+    for (QPushButton *button : {m_btnAddFolder, m_btnRemoveFolder})
+        button->setAutoDefault(false);
+    m_rbPopupPerMovie->setChecked(true);
+    showExtrasSection(false);
+
+    connect(m_btnExtras, &QToolButton::toggled, this, &SettingsDialog::showExtrasSection);
+    connect(m_btnAddFolder, &QPushButton::clicked, this, &SettingsDialog::addWatchFolder);
+    connect(m_btnRemoveFolder, &QPushButton::clicked, this, &SettingsDialog::removeWatchFolders);
+    connect(m_lbWatchFolders, &QListWidget::itemSelectionChanged, this, [this] {
+        m_btnRemoveFolder->setEnabled(!m_lbWatchFolders->selectedItems().isEmpty());
+    });
+    // The language code is a variant of the name for the player.
+    connect(m_cNameForPlayer, &QCheckBox::toggled, m_cNameWithLanguage, &QWidget::setEnabled);
+    m_cNameWithLanguage->setEnabled(false);
+}
+
+void SettingsDialog::showExtrasSection(bool shown) {
+    m_btnExtras->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+    m_extrasSection->setVisible(shown);
+    setFixedSize(ClientSize.width(), ClientSize.height() + (shown ? ExtrasHeight : 0));
+}
+
+void SettingsDialog::showExtras(const ExtraOptions &extras) {
+    m_lbWatchFolders->clear();
+    m_lbWatchFolders->addItems(extras.watchFolders);
+    m_cNameForPlayer->setChecked(extras.nameForPlayer);
+    m_cNameWithLanguage->setChecked(extras.nameWithLanguage);
+    m_cConvertToUtf8->setChecked(extras.convertToUtf8);
+    switch (extras.runNotice) {
+    case ExtraOptions::RunNotice::PopupPerMovie:
+        m_rbPopupPerMovie->setChecked(true);
+        break;
+    case ExtraOptions::RunNotice::SummaryPopup:
+        m_rbSummaryPopup->setChecked(true);
+        break;
+    case ExtraOptions::RunNotice::DesktopNotification:
+        m_rbDesktopNotification->setChecked(true);
+        break;
+    }
+}
+
+ExtraOptions SettingsDialog::extras() const {
+    ExtraOptions extras;
+    for (int i = 0; i < m_lbWatchFolders->count(); ++i)
+        extras.watchFolders.append(m_lbWatchFolders->item(i)->text());
+    extras.nameForPlayer = m_cNameForPlayer->isChecked();
+    extras.nameWithLanguage = m_cNameWithLanguage->isChecked();
+    extras.convertToUtf8 = m_cConvertToUtf8->isChecked();
+    if (m_rbSummaryPopup->isChecked())
+        extras.runNotice = ExtraOptions::RunNotice::SummaryPopup;
+    else if (m_rbDesktopNotification->isChecked())
+        extras.runNotice = ExtraOptions::RunNotice::DesktopNotification;
+    return extras;
+}
+
+// A folder already watched is not added again, nor any beyond the list's limit.
+void SettingsDialog::addWatchFolder() {
+    if (m_lbWatchFolders->count() >= ExtraOptions::MaxWatchFolders)
+        return;
+    const QString picked = m_desktop.chooseFolder(m_gbWatchFolders->title(), QDir::homePath());
+    if (picked.isEmpty() || !QDir::isAbsolutePath(picked))
+        return;
+    const QString folder = QDir::cleanPath(picked);
+    if (m_lbWatchFolders->findItems(folder, Qt::MatchExactly).isEmpty())
+        m_lbWatchFolders->addItem(folder);
+}
+
+void SettingsDialog::removeWatchFolders() {
+    qDeleteAll(m_lbWatchFolders->selectedItems());
+}
+
 void SettingsDialog::loadSettings() {
     // What the store cannot give keeps the value the program already has.
     Settings values;
@@ -135,6 +250,7 @@ void SettingsDialog::loadSettings() {
     values.lastDirectory = m_road.intake.lastDirectory();
     values.interfaceLanguage = m_language.current();
     values.subtitleLanguage = m_storedSubtitleCode;
+    values.extras = m_road.extras();
     m_store.load(values, QFileInfo(m_programPath).absolutePath());
 
     m_cAutoStart->setChecked(values.startWithSession);
@@ -142,9 +258,10 @@ void SettingsDialog::loadSettings() {
     m_eLogin->setCursorPosition(0); // a long address shows its beginning
     m_ePass->setText(values.userPassword);
     m_road.intake.setLastDirectory(values.lastDirectory);
-    m_road.setExtraOptions(values.extras);
     m_language.setCurrent(values.interfaceLanguage);
     m_storedSubtitleCode = values.subtitleLanguage;
+    showExtras(values.extras);
+    m_road.setExtras(values.extras);
 }
 
 void SettingsDialog::synchroniseAutoStart() {
@@ -170,6 +287,8 @@ void SettingsDialog::saveSettings() {
     values.lastDirectory = m_road.intake.lastDirectory();
     values.subtitleLanguage = SubtitleLanguages::twoLetterCode(m_cSubLanguage->currentIndex());
     values.interfaceLanguage = m_language.current();
+    values.extras = extras();
+    m_road.setExtras(values.extras);
     m_store.save(values);
 }
 

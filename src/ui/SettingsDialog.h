@@ -4,6 +4,7 @@
 #include <QString>
 
 struct Account;
+struct ExtraOptions;
 class Desktop;
 class Downloader;
 class InterfaceLanguage;
@@ -12,18 +13,23 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QToolButton;
 class SettingsStore;
 
 // The settings dialog: interface language, subtitle language, the service account and the
-// start at log-in. It lives for the whole run and is shown and hidden by the main window's
-// settings button; hiding it that way keeps what was typed in this run without storing it.
-// Closing it (OK, the close box, Escape) stores the settings and hides it.
+// start at log-in, and below them, shown on request, the extra options (watched folders,
+// subtitles named for the player, UTF-8, the notice of a search run). It lives for the whole run
+// and is shown and hidden by the main window's settings button; hiding it that way keeps what was
+// typed in this run without storing it. Closing it (OK, the close box, Escape) stores the settings
+// and hides it.
 //
 // The dialog's fields are the program's working copy of the account and of the subtitle
 // language: road.session.account() always equals the texts of eLogin and ePass, and the road's
-// subtitle language always follows the selection of cSubLanguage.
+// subtitle language always follows the selection of cSubLanguage. The extra options go to the
+// road when they are loaded and when the dialog stores them.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -62,6 +68,12 @@ protected:
 
 private:
     void accountEdited();
+    void buildExtras();
+    void showExtrasSection(bool shown);
+    void showExtras(const ExtraOptions &extras);
+    ExtraOptions extras() const;
+    void addWatchFolder();
+    void removeWatchFolders();
 
     // Named after the object names, which the language files use.
     QGroupBox *const m_gbLanguage;
@@ -77,6 +89,20 @@ private:
     QToolButton *const m_btnUrl;
     QCheckBox *const m_cAutoStart;
     QPushButton *const m_btnOK;
+    QToolButton *const m_btnExtras;
+    // The extra options' section under the classic ones.
+    QWidget *const m_extrasSection;
+    QGroupBox *const m_gbWatchFolders;
+    QListWidget *const m_lbWatchFolders;
+    QPushButton *const m_btnAddFolder;
+    QPushButton *const m_btnRemoveFolder;
+    QCheckBox *const m_cNameForPlayer;
+    QCheckBox *const m_cNameWithLanguage;
+    QCheckBox *const m_cConvertToUtf8;
+    QGroupBox *const m_gbRunNotice;
+    QRadioButton *const m_rbPopupPerMovie;
+    QRadioButton *const m_rbSummaryPopup;
+    QRadioButton *const m_rbDesktopNotification;
 
     Downloader &m_road;
     InterfaceLanguage &m_language;

@@ -8,10 +8,6 @@
 
 namespace {
 
-QString serverScript() {
-    return QStringLiteral(TESSMARK_SOURCE_DIR "/tools/service/server.py");
-}
-
 size_t discard(char *, size_t size, size_t count, void *) {
     return size * count;
 }
@@ -21,15 +17,6 @@ size_t discard(char *, size_t size, size_t count, void *) {
 LocalService::LocalService() {
     EXPECT_TRUE(folder.isValid());
     QDir().mkpath(libraryPath());
-}
-
-LocalService::~LocalService() {
-    if (server.state() != QProcess::NotRunning) {
-        server.terminate();
-        if (!server.waitForFinished(5000))
-            server.kill();
-        server.waitForFinished(5000);
-    }
 }
 
 QString LocalService::libraryPath(const QString &relative) const {
@@ -45,23 +32,15 @@ void LocalService::writeLibraryFile(const QString &relative, const QByteArray &b
 }
 
 void LocalService::start(const QStringList &extraArguments) {
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QStringLiteral("python3"),
-                 QStringList{serverScript(), QStringLiteral("--port"), QStringLiteral("0"),
-                             QStringLiteral("--quiet"), QStringLiteral("--library"), libraryPath(),
-                             QStringLiteral("--log"),
-                             folder.filePath(QStringLiteral("requests.log"))} +
-                     extraArguments);
-    ASSERT_TRUE(server.waitForStarted(10000)) << "python3 did not start";
-    while (!server.canReadLine())
-        ASSERT_TRUE(server.waitForReadyRead(20000)) << "the local service did not start";
-    const QString firstLine = QString::fromUtf8(server.readLine()).trimmed();
-    port = firstLine.section(QLatin1Char(':'), -1).toInt();
-    ASSERT_GT(port, 0) << firstLine.toStdString();
+    const QString failure = server.start(
+        QStringList{QStringLiteral("--quiet"), QStringLiteral("--library"), libraryPath(),
+                    QStringLiteral("--log"), folder.filePath(QStringLiteral("requests.log"))} +
+        extraArguments);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 }
 
 QString LocalService::address() const {
-    return QStringLiteral("127.0.0.1:%1").arg(port);
+    return server.address();
 }
 
 void LocalService::control(const QJsonObject &changes) const {

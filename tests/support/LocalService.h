@@ -1,8 +1,9 @@
 #pragma once
 
+#include "support/ServiceProcess.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -11,7 +12,6 @@
 class LocalService {
 public:
     LocalService();
-    ~LocalService();
 
     // The library folder, filled by the test before start().
     QString libraryPath(const QString &relative = {}) const;
@@ -33,6 +33,5 @@ public:
 
 private:
     QTemporaryDir folder;
-    QProcess server;
-    int port = 0;
+    ServiceProcess server;
 };

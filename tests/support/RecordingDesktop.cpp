@@ -25,6 +25,10 @@ void RecordingDesktop::showBalloon(const QString &title, const QString &text, Ba
            {title, text, QString::number(static_cast<int>(icon)), QString::number(timeoutMs)});
 }
 
+void RecordingDesktop::showNotification(const QString &title, const QString &text) {
+    record(QStringLiteral("notification"), {title, text});
+}
+
 void RecordingDesktop::setTrayHint(const QString &hint) {
     record(QStringLiteral("hint"), {hint});
 }
@@ -44,12 +48,25 @@ bool RecordingDesktop::startProgram(const QString &program, const QStringList &a
     return true;
 }
 
+QString RecordingDesktop::chooseFolder(const QString &title, const QString &start) {
+    record(QStringLiteral("folder"), {title, start});
+    if (m_folders.empty())
+        return {};
+    QString folder = m_folders.front();
+    m_folders.pop_front();
+    return folder;
+}
+
 void RecordingDesktop::setBusyCursor(bool busy) {
     record(QStringLiteral("busy"), {busy ? QStringLiteral("on") : QStringLiteral("off")});
 }
 
 void RecordingDesktop::scriptAnswers(std::initializer_list<bool> scripted) {
     m_answers.insert(m_answers.end(), scripted.begin(), scripted.end());
+}
+
+void RecordingDesktop::scriptFolders(std::initializer_list<QString> folders) {
+    m_folders.insert(m_folders.end(), folders.begin(), folders.end());
 }
 
 QList<RecordingDesktop::Call> RecordingDesktop::callsOf(const QString &kind) const {

@@ -173,6 +173,7 @@ private slots:
     void selfUpdateEndsTheProgram();
     void trayClick();
     void drops();
+    void addFolderPickedOnTheDesktop();
     void removeButtons();
     void removalDuringRunWaits();
     void searchButtonDuringRun();
@@ -512,6 +513,31 @@ void MainWindowTest::drops() {
     // Adding refreshes the hint and the buttons.
     QCOMPARE(stage.desktop.lastHint(), QStringLiteral("Tessmark:\nIn line: 0\nDownloaded: 0"));
     QVERIFY(stage.find("btnCheckAll")->isEnabled());
+}
+
+// ADD FOLDER asks the desktop for a folder, starting at the last one; a cancelled pick changes
+// nothing.
+void MainWindowTest::addFolderPickedOnTheDesktop() {
+    Stage stage;
+    const QString earlier = stage.folder.filePath(QStringLiteral("starsze"));
+    const QString picked = stage.folder.filePath(QStringLiteral("nowe"));
+    QDir().mkpath(earlier);
+    QDir().mkpath(picked);
+    makeSparseFile(picked + QStringLiteral("/Wyspa.avi"), 10485760);
+    stage.road.intake.setLastDirectory(earlier);
+    QVERIFY(stage.show());
+
+    stage.find("btnLoadDir")->click();
+    QCOMPARE(stage.road.list.rowCount(), 0);
+    QCOMPARE(stage.road.intake.lastDirectory(), earlier);
+
+    stage.desktop.scriptFolders({picked});
+    stage.find("btnLoadDir")->click();
+    QCOMPARE(stage.road.list.rowCount(), 1);
+    QCOMPARE(stage.road.intake.lastDirectory(), picked);
+    const QList<RecordingDesktop::Call> picks = stage.desktop.callsOf(QStringLiteral("folder"));
+    QCOMPARE(picks.size(), 2);
+    QCOMPARE(picks.last().texts.last(), earlier);
 }
 
 void MainWindowTest::removeButtons() {

@@ -79,6 +79,9 @@ private slots:
     void failedCoverStillAnnounces();
     void mainWindowCloseEndsThePopup();
     void badQueueFront();
+    void oneNoticePerRun_data();
+    void oneNoticePerRun();
+    void summaryThenTheNextMovie();
 };
 
 // "3,7,": the first close goes at once because 7 waits, 7 follows, and its close fades out.
@@ -263,12 +266,23 @@ void NotificationPopupTest::mainWindowCloseEndsThePopup() {
     stage.road.list.popupQueue().append(2);
     QVERIFY(stage.announced());
 
+    // A run's summary waits as well.
+    ExtraOptions extras;
+    extras.runNotice = ExtraOptions::RunNotice::SummaryPopup;
+    stage.road.setExtras(extras);
+    emit stage.road.search.runStarted();
+    stage.road.list.popupQueue().append(0);
+    stage.road.list.popupQueue().append(1);
+    emit stage.road.search.runFinished(RunOutcome::Placed);
+
     stage.window.close();
     QVERIFY(stage.road.list.popupQueue().isEmpty());
     stage.alphas.clear();
     stage.popup.close();
     QVERIFY(!stage.popup.isVisible());
     QVERIFY(stage.alphas.isEmpty());
+    QTest::qWait(3 * NotificationPopup::TriggerMilliseconds);
+    QVERIFY(!stage.popup.isVisible());
 }
 
 // A queue front that is no row of the list is dropped; the row after it is announced.
@@ -279,6 +293,115 @@ void NotificationPopupTest::badQueueFront() {
     stage.road.list.popupQueue().append(1);
     QVERIFY(stage.announced());
     QCOMPARE(stage.popup.row(), 1);
+}
+
+void NotificationPopupTest::oneNoticePerRun_data() {
+    QTest::addColumn<int>("notice");
+    QTest::addColumn<int>("movies");
+    QTest::addColumn<bool>("heldDuringTheRun");
+    // The movie whose own popup comes first; -1 for the summary popup or none.
+    QTest::addColumn<int>("popupRow");
+    // The lines of the summary popup or of the one notification.
+    QTest::addColumn<QStringList>("listed");
+    using Notice = ExtraOptions::RunNotice;
+    const QStringList three = {QStringLiteral("Kasztany 1"), QStringLiteral("movie1.avi"),
+                               QStringLiteral("Kasztany 3")};
+    QStringList ten;
+    for (int i = 1; i <= 8; ++i)
+        ten << QStringLiteral("Kasztany %1").arg(i * 2 - 1)
+            << QStringLiteral("movie%1.avi").arg(i * 2 - 1);
+    ten = ten.first(8) << QStringLiteral("\u2026 (+2)");
+    QTest::newRow("a popup per movie")
+        << int(Notice::PopupPerMovie) << 3 << false << 0 << QStringList();
+    QTest::newRow("summary popup, three movies")
+        << int(Notice::SummaryPopup) << 3 << true << -1 << three;
+    QTest::newRow("summary popup, one movie")
+        << int(Notice::SummaryPopup) << 1 << true << 0 << QStringList();
+    QTest::newRow("notification, three movies")
+        << int(Notice::DesktopNotification) << 3 << true << -1 << three;
+    QTest::newRow("notification, ten movies")
+        << int(Notice::DesktopNotification) << 10 << true << -1 << ten;
+    QTest::newRow("notification, one movie")
+        << int(Notice::DesktopNotification) << 1 << true << 0 << QStringList();
+}
+
+// A search run that places subtitles for several movies, played by the run's signals: the rows
+// join the queue while the run goes on, as the run appends them.
+void NotificationPopupTest::oneNoticePerRun() {
+    QFETCH(int, notice);
+    QFETCH(int, movies);
+    QFETCH(bool, heldDuringTheRun);
+    QFETCH(int, popupRow);
+    QFETCH(QStringList, listed);
+    Stage stage;
+    ExtraOptions extras;
+    extras.runNotice = ExtraOptions::RunNotice(notice);
+    stage.road.setExtras(extras);
+    for (int i = 0; i < movies; ++i) {
+        MovieEntry entry;
+        // Every second movie has no title yet: its file name stands for it.
+        if (i % 2 == 0)
+            entry.title = QStringLiteral("Kasztany %1").arg(i + 1);
+        stage.add(entry);
+    }
+
+    emit stage.road.search.runStarted();
+    for (int row = 0; row < movies; ++row)
+        stage.road.list.popupQueue().append(row);
+    QTest::qWait(3 * NotificationPopup::TriggerMilliseconds);
+    QCOMPARE(stage.popup.isVisible(), !heldDuringTheRun);
+    emit stage.road.search.runFinished(RunOutcome::Placed);
+
+    const QList<RecordingDesktop::Call> notices =
+        stage.desktop.callsOf(QStringLiteral("notification"));
+    if (notice == int(ExtraOptions::RunNotice::DesktopNotification) && movies > 1) {
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().texts,
+                 QStringList({stage.road.messages.message(MessageKey::PopupTitle),
+                              listed.join(QLatin1Char('\n'))}));
+        QVERIFY(stage.road.list.popupQueue().isEmpty());
+        QTest::qWait(3 * NotificationPopup::TriggerMilliseconds);
+        QVERIFY(!stage.popup.isVisible());
+        return;
+    }
+    QVERIFY(notices.isEmpty());
+    QVERIFY(stage.announced());
+    QCOMPARE(stage.popup.row(), popupRow);
+    auto *list = stage.popup.findChild<QLabel *>(QStringLiteral("lMovies"));
+    QCOMPARE(list->isVisible(), popupRow < 0);
+    QCOMPARE(stage.popup.findChild<QLabel *>(QStringLiteral("lTitle"))->isVisible(), popupRow >= 0);
+    if (popupRow < 0) {
+        QCOMPARE(list->text().split(QLatin1Char('\n')), listed);
+        QVERIFY(stage.road.list.popupQueue().isEmpty());
+        QVERIFY(!stage.popup.findChild<ImageButton *>(QStringLiteral("btnIMDb"))->isEnabled());
+        QVERIFY(!stage.popup.findChild<ImageButton *>(QStringLiteral("btnPlay"))->isEnabled());
+    }
+}
+
+// After the summary, a single movie of the next run gets its own popup with its details back.
+void NotificationPopupTest::summaryThenTheNextMovie() {
+    Stage stage;
+    ExtraOptions extras;
+    extras.runNotice = ExtraOptions::RunNotice::SummaryPopup;
+    stage.road.setExtras(extras);
+    stage.addMovies(3);
+    emit stage.road.search.runStarted();
+    stage.road.list.popupQueue().append(0);
+    stage.road.list.popupQueue().append(1);
+    emit stage.road.search.runFinished(RunOutcome::Placed);
+    QVERIFY(stage.announced());
+    QCOMPARE(stage.popup.row(), -1);
+
+    emit stage.road.search.runStarted();
+    stage.road.list.popupQueue().append(2);
+    emit stage.road.search.runFinished(RunOutcome::Placed);
+    // The waiting movie takes the summary away at once.
+    stage.popup.close();
+    QVERIFY(QTest::qWaitFor([&] { return stage.popup.row() == 2; }));
+    QVERIFY(stage.announced());
+    QVERIFY(stage.popup.findChild<QLabel *>(QStringLiteral("lTitle"))->isVisible());
+    QVERIFY(!stage.popup.findChild<QLabel *>(QStringLiteral("lMovies"))->isVisible());
+    QVERIFY(stage.popup.findChild<ImageButton *>(QStringLiteral("btnPlay"))->isEnabled());
 }
 
 QTEST_MAIN(NotificationPopupTest)

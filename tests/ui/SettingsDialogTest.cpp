@@ -11,8 +11,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -200,9 +203,9 @@ private slots:
         extras.convertToUtf8 = true;
         SettingsStore(storeFile()).saveExtras(extras);
         Run run(folder->path());
-        QVERIFY(!(run.road.extraOptions() == extras));
+        QVERIFY(!(run.road.extras() == extras));
         run.start();
-        QVERIFY(run.road.extraOptions() == extras);
+        QVERIFY(run.road.extras() == extras);
     }
 
     void everyCloseStoresTheTypedPassword_data() {
@@ -467,6 +470,97 @@ private slots:
         QCOMPARE(run.desktop.calls(),
                  (QList<RecordingDesktop::Call>{{QStringLiteral("url"), {site}}}));
         QVERIFY(dialog.isVisible());
+    }
+
+    // The extra options come from the store into their controls and the road, and go back with
+    // what the person changed at the next close.
+    void extrasComeBackAndCloseStoresTheChangedOnes() {
+        Settings earlier;
+        earlier.extras.watchFolders = {QStringLiteral("/srv/filmy/nowe"),
+                                       QStringLiteral("/home/ola/Wideo")};
+        earlier.extras.nameForPlayer = true;
+        earlier.extras.nameWithLanguage = true;
+        earlier.extras.runNotice = ExtraOptions::RunNotice::SummaryPopup;
+        storeEarlierRun(earlier);
+        Run run(folder->path());
+        run.start();
+        QCOMPARE(run.road.extras(), earlier.extras);
+
+        auto *folders = child<QListWidget>(run.setup, "lbWatchFolders");
+        auto *forPlayer = child<QCheckBox>(run.setup, "cNameForPlayer");
+        auto *withLanguage = child<QCheckBox>(run.setup, "cNameWithLanguage");
+        QCOMPARE(folders->count(), 2);
+        QCOMPARE(folders->item(1)->text(), QStringLiteral("/home/ola/Wideo"));
+        QVERIFY(forPlayer->isChecked());
+        QVERIFY(withLanguage->isChecked());
+        QVERIFY(withLanguage->isEnabled());
+        QVERIFY(!child<QCheckBox>(run.setup, "cConvertToUtf8")->isChecked());
+        QVERIFY(child<QRadioButton>(run.setup, "rbSummaryPopup")->isChecked());
+
+        // The section shows on request, below the classic controls, which stay where they were.
+        run.setup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&run.setup));
+        const QRect okPlace = run.setupUi.btnOK->geometry();
+        const int collapsed = run.setup.height();
+        QVERIFY(!folders->isVisible());
+        child<QToolButton>(run.setup, "btnExtras")->click();
+        QVERIFY(folders->isVisible());
+        QVERIFY(run.setup.height() > collapsed);
+        QCOMPARE(run.setupUi.btnOK->geometry(), okPlace);
+
+        // A new folder, one already watched (with a trailing slash), then a cancelled pick.
+        run.desktop.scriptFolders(
+            {QStringLiteral("/media/dysk/seriale"), QStringLiteral("/home/ola/Wideo/")});
+        auto *add = child<QPushButton>(run.setup, "btnAddFolder");
+        for (int click = 0; click < 3; ++click)
+            add->click();
+        QCOMPARE(run.desktop.callsOf(QStringLiteral("folder")).size(), 3);
+        QCOMPARE(run.desktop.callsOf(QStringLiteral("folder")).first().texts.first(),
+                 child<QGroupBox>(run.setup, "gbWatchFolders")->title());
+        auto *remove = child<QPushButton>(run.setup, "btnRemoveFolder");
+        QVERIFY(!remove->isEnabled());
+        folders->item(0)->setSelected(true);
+        QVERIFY(remove->isEnabled());
+        remove->click();
+
+        forPlayer->click();
+        QVERIFY(!withLanguage->isEnabled());
+        child<QCheckBox>(run.setup, "cConvertToUtf8")->click();
+        child<QRadioButton>(run.setup, "rbDesktopNotification")->click();
+        run.setupUi.btnOK->click();
+
+        ExtraOptions expected;
+        expected.watchFolders = {QStringLiteral("/home/ola/Wideo"),
+                                 QStringLiteral("/media/dysk/seriale")};
+        // The sub-option keeps its tick; it counts only with the name for the player.
+        expected.nameWithLanguage = true;
+        expected.convertToUtf8 = true;
+        expected.runNotice = ExtraOptions::RunNotice::DesktopNotification;
+        Settings back;
+        SettingsStore(storeFile()).load(back, folder->path());
+        QCOMPARE(back.extras, expected);
+        QCOMPARE(run.road.extras(), expected);
+    }
+
+    void languageCodeOnlyWithTheNameForThePlayer_data() {
+        QTest::addColumn<bool>("nameForPlayer");
+        QTest::newRow("name for the player stored") << true;
+        QTest::newRow("nothing stored") << false;
+    }
+    void languageCodeOnlyWithTheNameForThePlayer() {
+        QFETCH(bool, nameForPlayer);
+        if (nameForPlayer) {
+            Settings earlier;
+            earlier.extras.nameForPlayer = true;
+            storeEarlierRun(earlier);
+        }
+        Run run(folder->path());
+        run.start();
+        auto *forPlayer = child<QCheckBox>(run.setup, "cNameForPlayer");
+        auto *withLanguage = child<QCheckBox>(run.setup, "cNameWithLanguage");
+        QCOMPARE(withLanguage->isEnabled(), nameForPlayer);
+        forPlayer->click();
+        QCOMPARE(withLanguage->isEnabled(), !nameForPlayer);
     }
 };
 

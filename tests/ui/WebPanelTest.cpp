@@ -3,6 +3,7 @@
 
 #include "ui/WebPanel.h"
 #include "support/RecordingDesktop.h"
+#include "support/ServiceProcess.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,6 +19,8 @@ private slots:
     void version();
     void marker_data();
     void marker();
+    void servedPage_data();
+    void servedPage();
     void hiddenPanelLoadsNothing();
     void clickFlag();
 };
@@ -106,6 +109,36 @@ void WebPanelTest::marker() {
     panel.loadIfDue(QStringLiteral("data:text/html,<p>TessmarkOK</p>"));
     QCOMPARE(checked.wait(expected ? 60000 : 500), expected);
     QCOMPARE(panel.isVisible(), expected);
+}
+
+void WebPanelTest::servedPage_data() {
+    QTest::addColumn<QStringList>("serviceOptions");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("page with the marker") << QStringList() << true;
+    QTest::newRow("page without the marker")
+        << QStringList{QStringLiteral("--panel-without-marker")} << false;
+}
+
+// The local service's own panel page, over HTTP: a page that is not the expected one leaves no
+// panel on screen.
+void WebPanelTest::servedPage() {
+    QFETCH(QStringList, serviceOptions);
+    QFETCH(bool, shown);
+    ServiceProcess service;
+    QCOMPARE(service.start(QStringList{QStringLiteral("--quiet")} + serviceOptions), QString());
+    RecordingDesktop desktop;
+    QWidget window;
+    window.resize(300, 250);
+    WebPanel panel(desktop, WebPanel::Reload::WhenAsked, &window);
+    panel.resize(300, 250);
+    window.show();
+    QSignalSpy checked(&panel, &WebPanel::pageChecked);
+    panel.markDue();
+    panel.loadIfDue(QStringLiteral("http://") + service.address() +
+                    QStringLiteral("/panel/main.html"));
+    QVERIFY(checked.wait(60000));
+    QCOMPARE(checked.first().first().toBool(), shown);
+    QCOMPARE(panel.isVisible(), shown);
 }
 
 // A panel whose window is not on screen loads nothing, due or not.

@@ -39,6 +39,8 @@ struct Windows : OfflineRoad {
         language.addWindow(QStringLiteral("Panel"), &main);
         language.addWindow(QStringLiteral("Setup"), &setup);
         language.addWindow(QStringLiteral("Login"), &login);
+        // The settings dialog with its extra options shown, so that they are checked too.
+        setup.findChild<QToolButton *>(QStringLiteral("btnExtras"))->setChecked(true);
     }
 
     MainWindow main{road, language};

@@ -610,6 +610,34 @@ class LibraryIndexTests(unittest.TestCase):
             self.assertIsNone(self.library.movie_by_hash("00000000FFFFFFFF"))
 
 
+class PanelWithoutMarkerTest(unittest.TestCase):
+    """--panel-without-marker: the same panel pages, links and all, only without the marker."""
+
+    def test_every_built_in_panel_page_lacks_only_the_marker(self):
+        proc = subprocess.Popen([sys.executable, str(HERE / "server.py"), "--port", "0", "--quiet",
+                                 "--panel-without-marker"], stdout=subprocess.PIPE, text=True)
+        try:
+            line = proc.stdout.readline()
+            self.assertTrue(line.startswith("listening on http://127.0.0.1:"), line)
+            port = int(line.rsplit(":", 1)[1])
+            for page in server.PANEL_PAGES:
+                with self.subTest(page=page):
+                    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+                    conn.request("GET", f"/panel/{page}?ver=v1.3")
+                    answer = conn.getresponse()
+                    body = answer.read().decode("utf-8")
+                    conn.close()
+                    self.assertEqual(answer.status, 200)
+                    self.assertNotIn("tessmarkok", body.lower())
+                    # What the filter is tried with stays on the page.
+                    self.assertIn(f"http://127.0.0.1:{port}/files/tessmark-extra.exe", body)
+                    self.assertIn(f"http://127.0.0.1:{port}/panel/zurare-rotate.html", body)
+        finally:
+            proc.terminate()
+            proc.wait(10)
+            proc.stdout.close()
+
+
 class InstallerReleaseTest(unittest.TestCase):
     """The installer of a self-update: the script, its signature and each fault."""
 
