@@ -1,7 +1,9 @@
 #include "FuzzSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +26,21 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     return 0;
 }
 
+namespace {
+
+// Saves end in a sync to the disk, which would make the targets that save (the catalogue, the
+// settings) several times slower: scratch files live in memory where the system offers that.
+QString scratchParent() {
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    return memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+}
+
+} // namespace
+
 QString scratchFolder() {
     static const std::unique_ptr<QTemporaryDir> folder = [] {
-        auto made = std::make_unique<QTemporaryDir>();
+        auto made = std::make_unique<QTemporaryDir>(scratchParent() +
+                                                    QStringLiteral("/tessmark-fuzz-XXXXXX"));
         if (!made->isValid())
             propertyFailed("no temporary folder");
         return made;

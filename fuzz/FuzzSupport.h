@@ -9,8 +9,7 @@
 // logging turned off (a parser that warns on every malformed input would spend the run writing
 // to the terminal), and a scratch folder of the process.
 
-// The input as bytes, without a copy's worth of surprises: the fuzzer's buffer stays valid for
-// the call only.
+// The input as bytes, copied: the fuzzer's buffer is valid for the call only.
 inline QByteArray fuzzInput(const uint8_t *data, size_t size) {
     return QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 }
