@@ -5,9 +5,44 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <zip.h>
 
 namespace {
+
+// More entries than a package may hold subtitles, so that the limit is met too.
+constexpr qsizetype MostBuiltEntries = 2 * PackageLimits::MaxSubtitleFiles;
+
+// Inputs that do not start like a ZIP archive describe one instead: entry names and contents in
+// turn, separated by NUL bytes. libzip is not instrumented, so the fuzzer would seldom get past
+// the archive's structure to the entry names (folders, "..", backslashes, control characters,
+// the same name twice) that decide where a subtitle lands.
+void writeDescribedPackage(const QString &path, const QByteArray &description) {
+    const QList<QByteArray> parts = description.split('\0');
+    int error = 0;
+    zip_t *archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        propertyFailed("cannot create a package");
+    for (qsizetype i = 0; i + 1 < parts.size() && i < 2 * MostBuiltEntries; i += 2) {
+        // The contents stay in parts until zip_close has written them.
+        zip_source_t *contents = zip_source_buffer(
+            archive, parts[i + 1].constData(), static_cast<zip_uint64_t>(parts[i + 1].size()), 0);
+        if (contents && zip_file_add(archive, parts[i].constData(), contents,
+                                     ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0)
+            zip_source_free(contents);
+    }
+    if (zip_close(archive) != 0)
+        zip_discard(archive);
+}
+
+void writePackage(const QString &path, const QByteArray &input) {
+    if (input.startsWith("PK"))
+        writeScratchFile(path, input);
+    else
+        writeDescribedPackage(path, input);
+}
 
 // Everything below root, links and folders included, other than the expected entries.
 void checkOnlyExpected(const QString &root, const QStringList &expected) {
@@ -46,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QDir().mkpath(root + QStringLiteral("/package"));
     QDir().mkpath(root + QStringLiteral("/movie"));
     const QString package = root + QStringLiteral("/package/fuzzed.zip");
-    writeScratchFile(package, fuzzInput(data, size));
+    writePackage(package, fuzzInput(data, size));
 
     extractSubtitles(package, root + QStringLiteral("/movie/Tarn.avi"));
 
