@@ -9,6 +9,9 @@ set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 
 option(TESSMARK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# The fuzz targets (fuzz/, clang only): every library is instrumented for libFuzzer's coverage
+# and built with the address and undefined-behaviour sanitizers.
+option(TESSMARK_BUILD_FUZZERS "Build the libFuzzer targets (the fuzz preset, clang)" OFF)
 # Warnings stop the build only where the code is checked (the ci presets): a newer compiler's
 # new warning must not keep a person from building a release.
 option(TESSMARK_WERROR "Treat warnings as errors" OFF)
@@ -29,6 +32,12 @@ function(tessmark_policy target)
   if(TESSMARK_SANITIZE)
     target_compile_options(${target} PRIVATE
       -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(TESSMARK_BUILD_FUZZERS)
+    target_compile_options(${target} PRIVATE
+      -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()

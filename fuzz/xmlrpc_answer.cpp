@@ -1,0 +1,46 @@
+// The service's answers: decoding, the value reader at both depths the program uses, and the
+// search-result walk, checked against the plain walk it replaced (cut a copy, read from the cut).
+#include "FuzzSupport.h"
+#include "service/XmlRpc.h"
+
+#include <vector>
+
+namespace {
+
+// The walk as the program first did it, quadratic but obviously right.
+std::vector<SearchResult> plainWalk(QString answer) {
+    const QString mark = QStringLiteral("IDSubMovieFile");
+    std::vector<SearchResult> results;
+    while (answer.contains(mark)) {
+        answer = answer.mid(answer.indexOf(mark) + 5);
+        results.push_back({readXmlValue(answer, QStringLiteral("ZipDownloadLink"), 1),
+                           readXmlValue(answer, QStringLiteral("IDMovieImdb"), 1),
+                           readXmlValue(answer, QStringLiteral("IDSubtitle<"), 1),
+                           readXmlValue(answer, QStringLiteral("MovieYear"), 1),
+                           readXmlValue(answer, QStringLiteral("UserNickName"), 1)});
+    }
+    return results;
+}
+
+// Inputs up to this size are also walked the plain way; beyond it the quadratic walk would
+// only slow the run down.
+constexpr qsizetype PlainWalkLimit = 64 * 1024;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QString answer = decodeAnswer(fuzzInput(data, size));
+
+    for (const char *name : {"token", "status", "MovieImdbID", ">title<", ">year<", ">cover<"})
+        if (readXmlValue(answer, QLatin1String(name), 1).size() > XmlValueWindow)
+            propertyFailed("a value longer than the window it is read from");
+    readXmlValue(answer, QStringLiteral(">genres<"), 2);
+
+    std::vector<SearchResult> walked;
+    SearchResultWalker walker(answer);
+    while (const std::optional<SearchResult> result = walker.next())
+        walked.push_back(*result);
+    if (answer.size() <= PlainWalkLimit && walked != plainWalk(answer))
+        propertyFailed("the search walk differs from the plain walk");
+    return 0;
+}
