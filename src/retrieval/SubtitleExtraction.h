@@ -28,10 +28,10 @@ struct Placement {
 
 // Writes every subtitle file of a downloaded ZIP package into the folder of the movie, under
 // the file name it has in the package (the package's folders are not recreated), replacing a
-// file of that name, unless placement names it for the player. Each file takes the time recorded for its entry in the package. A subtitle
-// entry over MaxSubtitleSize is skipped. Each file is written beside its target and synced to
-// the disk while the events keep running, then renamed into place: a subtitle is either whole
-// or not there.
+// file of that name, unless placement names it for the player. Each file takes the time recorded
+// for its entry in the package. A subtitle entry over MaxSubtitleSize is skipped. Each file is
+// written beside its target and synced to the disk while the events keep running, then renamed into
+// place: a subtitle is either whole or not there.
 //
 // True when at least one subtitle was written in full. A package that cannot be read as a ZIP
 // archive (an error page, a cut-off download, an empty or missing file) gives false and writes
