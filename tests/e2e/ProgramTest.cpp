@@ -285,13 +285,25 @@ TEST_F(ProgramTest, MoviesAreSavedWhenAddedAndWhenASignalEndsTheProgram) {
     EXPECT_TRUE(catalogueText().contains(QStringLiteral("Signal%1.avi").arg(SIGTERM)));
 }
 
+// With every subtitle option on, a movie copied into a watched folder gets its Windows-1250
+// subtitle named for the player, with the language code, in UTF-8.
 TEST_F(ProgramTest, AMovieCopiedIntoAWatchedFolderGetsItsSubtitle) {
+    const auto fixture = [](const char *name) {
+        QFile file(QStringLiteral(TESSMARK_TESTS_DIR "/retrieval/subtitles/") +
+                   QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
     const QString source = movieFile(QStringLiteral("Skerry.mkv"));
-    knowMovie(source, QStringLiteral("0000079"), {{QStringLiteral("Skerry.srt"), subtitleText}});
+    knowMovie(source, QStringLiteral("0000079"),
+              {{QStringLiteral("Skerry.2027.DVDRip.srt"), fixture("polish-windows-1250.srt")}});
     service.start();
     chooseSubtitleLanguage();
     ExtraOptions extras;
     extras.watchFolders = {folder.makeFolder(QStringLiteral("watched"))};
+    extras.nameForPlayer = true;
+    extras.nameWithLanguage = true;
+    extras.convertToUtf8 = true;
     SettingsStore(folder.path(QStringLiteral("config/Tessmark/Tessmark.conf"))).saveExtras(extras);
     // Started at log-in with an empty catalogue, it stays for the watched folder.
     startFirst({QStringLiteral("AutoStart")});
@@ -303,13 +315,14 @@ TEST_F(ProgramTest, AMovieCopiedIntoAWatchedFolderGetsItsSubtitle) {
     folder.makeFolder(QStringLiteral("watched/Skerry (2027)"));
     const QString copy = folder.path(QStringLiteral("watched/Skerry (2027)/Skerry.mkv"));
     ASSERT_TRUE(QFile::copy(source, copy));
-    const QString subtitle = folder.path(QStringLiteral("watched/Skerry (2027)/Skerry.srt"));
+    const QString subtitle = folder.path(QStringLiteral("watched/Skerry (2027)/Skerry.pl.srt"));
     waitFor([&] { return QFileInfo::exists(subtitle); });
     QFile placed(subtitle);
     ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(placed.readAll(), subtitleText);
+    EXPECT_EQ(placed.readAll(), fixture("polish-utf-8.srt"));
     EXPECT_EQ(catalogueText().count(QStringLiteral("Skerry.mkv")), 1);
-    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("Skerry.srt"))));
+    EXPECT_FALSE(QFileInfo::exists(
+        folder.path(QStringLiteral("watched/Skerry (2027)/Skerry.2027.DVDRip.srt"))));
 }
 
 TEST_F(ProgramTest, AutoStartWithAnEmptyCatalogueEndsAtOnce) {
