@@ -89,8 +89,8 @@ Program::Program(SettingsStore &store, SingleInstance &firstInstance, QtDesktop 
         return;
     m_folderWatch = std::make_unique<FolderWatch>(m_road->intake, settleInterval());
     watchFolders();
-    // The folders named in the settings dialog are watched once it closes.
-    QObject::connect(m_setup.get(), &QDialog::finished, m_folderWatch.get(),
+    // The folders named in the settings dialog are watched once it stores them.
+    QObject::connect(m_road.get(), &Downloader::extrasChanged, m_folderWatch.get(),
                      [this] { watchFolders(); });
     // What second starts handed over while the program was starting.
     takeHandOff();
@@ -129,7 +129,7 @@ void Program::startSettingsHalf(const QString &argument) {
     if (argument.isEmpty()) {
         m_mainWindow->tray().showApplication();
     } else if (argument == AutoStartArgument) {
-        if (!anythingToWatch(m_road->list, m_settings.loadExtras().watchFolders)) {
+        if (!anythingToWatch(m_road->list, m_road->extras().watchFolders)) {
             Waiting::setQuitting(true);
             m_ended = true;
             return;
@@ -144,7 +144,7 @@ void Program::startSettingsHalf(const QString &argument) {
 }
 
 void Program::watchFolders() {
-    const QStringList folders = m_settings.loadExtras().watchFolders;
+    const QStringList &folders = m_road->extras().watchFolders;
     m_folderWatch->setFolders(folders);
     m_mainWindow->setWatchingFolders(!folders.isEmpty());
 }
