@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -164,21 +165,48 @@ MovieState readState(const QString &text) {
     return state && std::in_range<int>(*state) ? static_cast<MovieState>(*state) : MovieState::New;
 }
 
-// Reads the stored dates of one load. A date that cannot be read is the time of the load, taken
-// once and only when needed.
-class DateReader {
+// The time of the load, taken once and only when a stored date cannot be read.
+class LoadTime {
 public:
-    QDateTime read(const QString &text) {
-        if (std::optional<QDateTime> value = m_dates.parse(text))
-            return *value;
-        if (!m_loadTime)
-            m_loadTime = QDateTime::currentDateTime();
-        return *m_loadTime;
+    const QDateTime &value() {
+        if (!m_value)
+            m_value = QDateTime::currentDateTime();
+        return *m_value;
     }
 
 private:
-    DateTimeText m_dates;
-    std::optional<QDateTime> m_loadTime;
+    std::optional<QDateTime> m_value;
+};
+
+// Reads the stored dates of one load for one key. Movies checked in one search run sit next to
+// each other with the same "check" text, so the last text read is remembered.
+class DateField {
+public:
+    DateField(const DateTimeText &dates, LoadTime &loadTime)
+        : m_dates(dates)
+        , m_loadTime(loadTime) {}
+
+    QDateTime read(const QString &text) {
+        if (text != m_lastText) {
+            m_lastText = text;
+            m_lastValue = m_dates.parse(text).value_or(QDateTime());
+        }
+        return m_lastValue.isNull() ? m_loadTime.value() : m_lastValue;
+    }
+
+private:
+    const DateTimeText &m_dates;
+    LoadTime &m_loadTime;
+    std::optional<QString> m_lastText;
+    QDateTime m_lastValue; // null when m_lastText is no date
+};
+
+// The dates of one load: one field per date key.
+struct DateReader {
+    DateTimeText dates;
+    LoadTime loadTime;
+    DateField added{dates, loadTime};
+    DateField check{dates, loadTime};
 };
 
 // The entry of a stored movie; nullopt (with the offending "size" text) when it cannot be used.
@@ -196,8 +224,8 @@ std::optional<MovieEntry> readMovie(const StoredMovie &stored, DateReader &dates
     entry.state = readState(stored.text(MovieKey::State));
     entry.hash = stored.text(MovieKey::Hash);
     entry.md5 = stored.text(MovieKey::Md5);
-    entry.added = dates.read(stored.text(MovieKey::Added));
-    entry.lastCheck = dates.read(stored.text(MovieKey::Check));
+    entry.added = dates.added.read(stored.text(MovieKey::Added));
+    entry.lastCheck = dates.check.read(stored.text(MovieKey::Check));
     entry.title = stored.text(MovieKey::Title);
     entry.year = stored.text(MovieKey::Year);
     entry.genres = stored.text(MovieKey::Genres);
@@ -226,31 +254,48 @@ std::optional<QString> appendMovie(CatalogueModel &list, const StoredMovie &stor
     return std::nullopt;
 }
 
+bool hasLineBreak(QStringView value) {
+    return std::any_of(value.begin(), value.end(),
+                       [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); });
+}
+
 // A line break inside a value would end the value and start a bogus line: store it as a blank.
 QString oneLine(const QString &value) {
-    if (!value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
-        return value;
     static const QRegularExpression lineBreaks(QStringLiteral("\r\n|[\r\n]"));
     return QString(value).replace(lineBreaks, QStringLiteral(" "));
 }
 
+// Builds the file's bytes in UTF-8 as it goes, without a whole UTF-16 copy of the file.
 class IniWriter {
 public:
     void section(const QString &name) {
-        m_text += QLatin1Char('[') + name + QStringLiteral("]\r\n");
+        m_bytes += '[';
+        append(name);
+        m_bytes += "]\r\n";
     }
     void value(QLatin1StringView key, const QString &value) {
-        m_text += key + QLatin1Char('=') + oneLine(value) + QStringLiteral("\r\n");
+        m_bytes += QByteArrayView(key.data(), key.size());
+        m_bytes += '=';
+        append(hasLineBreak(value) ? oneLine(value) : value);
+        m_bytes += "\r\n";
     }
     void value(MovieKey key, const QString &value) {
         this->value(MovieKeyNames[qToUnderlying(key)], value);
     }
     // The empty entry that ends every section: the line "=" and an empty line.
-    void separator() { m_text += QStringLiteral("=\r\n\r\n"); }
-    QByteArray bytes() const { return m_text.toUtf8(); }
+    void separator() { m_bytes += "=\r\n\r\n"; }
+    const QByteArray &bytes() const { return m_bytes; }
 
 private:
-    QString m_text;
+    void append(QStringView text) {
+        const qsizetype used = m_bytes.size();
+        m_bytes.resize(used + m_utf8.requiredSpace(text.size()));
+        char *const end = m_utf8.appendToBuffer(m_bytes.data() + used, text);
+        m_bytes.truncate(end - m_bytes.constData());
+    }
+
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
+    QByteArray m_bytes;
 };
 
 void writeMovie(IniWriter &ini, const CatalogueModel &list, int row, const DateTimeText &dates) {

@@ -53,13 +53,8 @@ QString plainTimePattern(const QString &format) {
     return plain && !pattern.contains(QLatin1Char('\'')) ? pattern : QString();
 }
 
-void appendTwoDigits(QString &text, int value) {
-    text += QLatin1Char(static_cast<char>('0' + value / 10));
-    text += QLatin1Char(static_cast<char>('0' + value % 10));
-}
-
 // Reads two ASCII digits at text[at]; -1 when they are not there.
-int twoDigits(QStringView text, qsizetype at) {
+int readTwoDigits(QStringView text, qsizetype at) {
     const auto digit = [&](qsizetype i) {
         const char16_t c = text.at(i).unicode();
         return c >= u'0' && c <= u'9' ? c - u'0' : -100;
@@ -86,7 +81,12 @@ DateTimeText::DateTimeText(const QLocale &region)
 }
 
 QString DateTimeText::date(const QDate &value) const {
-    return m_locale.toString(value, m_dateFormat);
+    const auto known = m_datesWritten.constFind(value);
+    if (known != m_datesWritten.cend())
+        return *known;
+    const QString text = m_locale.toString(value, m_dateFormat);
+    m_datesWritten.insert(value, text);
+    return text;
 }
 
 QString DateTimeText::format(const QDateTime &value) const {
@@ -96,15 +96,6 @@ QString DateTimeText::format(const QDateTime &value) const {
 }
 
 std::optional<QDateTime> DateTimeText::parse(const QString &text) const {
-    const auto known = m_dateTimesRead.constFind(text);
-    if (known != m_dateTimesRead.cend())
-        return *known;
-    const std::optional<QDateTime> value = parseAnew(text);
-    m_dateTimesRead.insert(text, value);
-    return value;
-}
-
-std::optional<QDateTime> DateTimeText::parseAnew(const QString &text) const {
     // The time is the text after the blank that precedes its own blanks.
     qsizetype split = text.size();
     for (qsizetype blanks = 0; blanks <= m_blanksInTime && split > 0; ++blanks)
@@ -139,7 +130,7 @@ QTime DateTimeText::parseTime(QStringView text) const {
         for (const QChar c : m_plainTime) {
             const qsizetype field = QStringView(u"Hms").indexOf(c);
             if (field >= 0) {
-                fields[field] = twoDigits(text, at);
+                fields[field] = readTwoDigits(text, at);
                 at += 2;
             } else {
                 matches = matches && text.at(at++) == c;
@@ -155,17 +146,21 @@ QTime DateTimeText::parseTime(QStringView text) const {
 QString DateTimeText::timeText(const QTime &value) const {
     if (m_plainTime.isEmpty())
         return m_locale.toString(value, m_timeFormat);
-    QString text;
-    text.reserve(m_plainTime.size() + 3);
+    QString text(m_plainTime.size() + 3, Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto writeTwoDigits = [&out](int number) {
+        *out++ = QLatin1Char(static_cast<char>('0' + number / 10));
+        *out++ = QLatin1Char(static_cast<char>('0' + number % 10));
+    };
     for (const QChar c : m_plainTime) {
         if (c == QLatin1Char('H'))
-            appendTwoDigits(text, value.hour());
+            writeTwoDigits(value.hour());
         else if (c == QLatin1Char('m'))
-            appendTwoDigits(text, value.minute());
+            writeTwoDigits(value.minute());
         else if (c == QLatin1Char('s'))
-            appendTwoDigits(text, value.second());
+            writeTwoDigits(value.second());
         else
-            text += c;
+            *out++ = c;
     }
     return text;
 }

@@ -9,8 +9,7 @@
 // Dates and times as the person's region writes them: the short date format (always with a
 // four-digit year, so that every date survives a round trip) and the long time format without a
 // time-zone name. Make one for a batch of work: the formats are looked up once, and the dates
-// and date-times met are remembered, since a catalogue holds many entries added on the same days
-// and checked at the same moments.
+// read and written are remembered, since a catalogue holds many entries added on the same days.
 class DateTimeText {
 public:
     explicit DateTimeText(const QLocale &locale = QLocale::system());
@@ -22,7 +21,6 @@ public:
     std::optional<QDateTime> parse(const QString &text) const;
 
 private:
-    std::optional<QDateTime> parseAnew(const QString &text) const;
     QDate parseDate(const QString &text) const;
     QTime parseTime(QStringView text) const;
     QString timeText(const QTime &value) const;
@@ -36,5 +34,5 @@ private:
     QString m_plainTime;
     qsizetype m_blanksInTime; // blanks inside a formatted time, e.g. one in "3:04:05 PM"
     mutable QHash<QString, QDate> m_datesRead;
-    mutable QHash<QString, std::optional<QDateTime>> m_dateTimesRead;
+    mutable QHash<QDate, QString> m_datesWritten;
 };

@@ -7,12 +7,14 @@
 #include <QStringDecoder>
 #include <algorithm>
 
-bool isIniName(QStringView name, QLatin1StringView lowerCaseName) {
+bool isIniName(QStringView name, QLatin1StringView asciiName) {
+    if (name == asciiName)
+        return true;
     const bool ascii =
         std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
     if (ascii)
-        return name.compare(lowerCaseName, Qt::CaseInsensitive) == 0;
-    return name.toString().toLower() == lowerCaseName;
+        return name.compare(asciiName, Qt::CaseInsensitive) == 0;
+    return name.toString().toLower() == QString(asciiName).toLower();
 }
 
 IniFile IniFile::parse(const QString &text) {

@@ -43,9 +43,10 @@ template <typename Visit> void forEachIniLine(QStringView text, Visit &&visit) {
     }
 }
 
-// Section and key names compare without regard to case, as their lower-case forms do; the
-// plain-ASCII names that files hold are compared without making those forms.
-bool isIniName(QStringView name, QLatin1StringView lowerCaseName);
+// Whether name, as a file holds it, is the section or key name asciiName. Names compare without
+// regard to case, as their lower-case forms do; plain-ASCII names, the usual ones, are compared
+// without making those forms.
+bool isIniName(QStringView name, QLatin1StringView asciiName);
 
 // A parsed INI text (forEachIniLine). When a section or a key occurs twice, the first one counts,
 // as with the Windows profile routines; a repeated section adds the keys the first one lacks.
