@@ -288,19 +288,13 @@ QString oneLine(const QString &value) {
     return QString(value).replace(lineBreaks, QStringLiteral(" "));
 }
 
-// Builds the file's bytes in UTF-8 as it goes, without a whole UTF-16 copy of the file.
+// Builds the file's bytes in UTF-8 as it goes, without a whole UTF-16 copy of the file; each
+// line is put in place at once.
 class IniWriter {
 public:
-    void section(const QString &name) {
-        m_bytes += '[';
-        append(name);
-        m_bytes += "]\r\n";
-    }
+    void section(const QString &name) { line({"["_L1}, name, "]\r\n"_L1); }
     void value(QLatin1StringView key, const QString &value) {
-        m_bytes += QByteArrayView(key.data(), key.size());
-        m_bytes += '=';
-        append(hasLineBreak(value) ? oneLine(value) : value);
-        m_bytes += "\r\n";
+        line({key, "="_L1}, hasLineBreak(value) ? oneLine(value) : value, "\r\n"_L1);
     }
     void value(MovieKey key, const QString &value) {
         this->value(MovieKeyNames[qToUnderlying(key)], value);
@@ -310,11 +304,19 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
-    void append(QStringView text) {
+    void line(std::initializer_list<QLatin1StringView> head, QStringView text,
+              QLatin1StringView tail) {
+        qsizetype size = m_bytes.size() + m_utf8.requiredSpace(text.size()) + tail.size();
+        for (const QLatin1StringView part : head)
+            size += part.size();
         const qsizetype used = m_bytes.size();
-        m_bytes.resize(used + m_utf8.requiredSpace(text.size()));
-        char *const end = m_utf8.appendToBuffer(m_bytes.data() + used, text);
-        m_bytes.truncate(end - m_bytes.constData());
+        m_bytes.resize(size);
+        char *out = m_bytes.data() + used;
+        for (const QLatin1StringView part : head)
+            out = std::copy(part.begin(), part.end(), out);
+        out = m_utf8.appendToBuffer(out, text);
+        out = std::copy(tail.begin(), tail.end(), out);
+        m_bytes.truncate(out - m_bytes.constData());
     }
 
     QStringEncoder m_utf8{QStringEncoder::Utf8};
