@@ -103,15 +103,10 @@ public:
         if (!m_values[m_lastKey])
             m_values[m_lastKey] = line.value;
     }
-    // The value, cut to the length the Windows reader keeps; nullopt for a missing key.
-    std::optional<QStringView> view(MovieKey key) const {
-        const std::optional<QStringView> &value = m_values[qToUnderlying(key)];
-        return value ? std::optional(value->left(MaxValueLength)) : std::nullopt;
-    }
-    // The value as text; a missing key reads as empty.
+    // The value, cut to the length the Windows reader keeps; a missing key reads as empty.
     QString text(MovieKey key) const {
-        const std::optional<QStringView> value = view(key);
-        return value ? value->toString() : QString();
+        const std::optional<QStringView> &value = m_values[qToUnderlying(key)];
+        return value ? value->left(MaxValueLength).toString() : QString();
     }
 
 private:
@@ -206,34 +201,16 @@ private:
     QDateTime m_lastValue; // null when m_lastText is no date
 };
 
-// Values that many movies hold alike (sizes as shown, years, genres, resolutions, uploaders,
-// ratings) are made once per load and shared by the entries that hold them.
-class SharedTexts {
-public:
-    QString text(std::optional<QStringView> value) {
-        if (!value)
-            return {};
-        auto known = m_texts.constFind(*value);
-        if (known == m_texts.cend())
-            known = m_texts.insert(*value, value->toString());
-        return *known;
-    }
-
-private:
-    QHash<QStringView, QString> m_texts; // keys point into the file's text
-};
-
-// What reading the movies of one load keeps from one movie to the next.
-struct MovieReader {
+// The dates of one load: one field per date key.
+struct DateReader {
     DateTimeText dates;
     LoadTime loadTime;
     DateField added{dates, loadTime};
     DateField check{dates, loadTime};
-    SharedTexts shared;
 };
 
 // The entry of a stored movie; nullopt (with the offending "size" text) when it cannot be used.
-std::optional<MovieEntry> readMovie(const StoredMovie &stored, MovieReader &reader,
+std::optional<MovieEntry> readMovie(const StoredMovie &stored, DateReader &dates,
                                     QString &badSize) {
     MovieEntry entry;
     bool sizeOk = false;
@@ -247,33 +224,33 @@ std::optional<MovieEntry> readMovie(const StoredMovie &stored, MovieReader &read
     entry.state = readState(stored.text(MovieKey::State));
     entry.hash = stored.text(MovieKey::Hash);
     entry.md5 = stored.text(MovieKey::Md5);
-    entry.added = reader.added.read(stored.text(MovieKey::Added));
-    entry.lastCheck = reader.check.read(stored.text(MovieKey::Check));
+    entry.added = dates.added.read(stored.text(MovieKey::Added));
+    entry.lastCheck = dates.check.read(stored.text(MovieKey::Check));
     entry.title = stored.text(MovieKey::Title);
-    entry.year = reader.shared.text(stored.view(MovieKey::Year));
-    entry.genres = reader.shared.text(stored.view(MovieKey::Genres));
+    entry.year = stored.text(MovieKey::Year);
+    entry.genres = stored.text(MovieKey::Genres);
     entry.cover = stored.text(MovieKey::Cover);
     entry.length = stored.text(MovieKey::Length);
-    entry.resolution = reader.shared.text(stored.view(MovieKey::Resolution));
-    entry.user = reader.shared.text(stored.view(MovieKey::User));
+    entry.resolution = stored.text(MovieKey::Resolution);
+    entry.user = stored.text(MovieKey::User);
     entry.subId = stored.text(MovieKey::SubId);
     entry.imdb = imdbNumberOrEmpty(stored.text(MovieKey::Imdb));
-    entry.imdbRating = reader.shared.text(stored.view(MovieKey::ImdbRating));
+    entry.imdbRating = stored.text(MovieKey::ImdbRating);
     entry.imdbVotes = stored.text(MovieKey::ImdbVotes);
     return entry;
 }
 
 // Appends a stored movie; the offending "size" text when it cannot be used.
 std::optional<QString> appendMovie(CatalogueModel &list, const StoredMovie &stored,
-                                   MovieReader &reader) {
+                                   DateReader &dates) {
     QString badSize;
-    std::optional<MovieEntry> entry = readMovie(stored, reader, badSize);
+    std::optional<MovieEntry> entry = readMovie(stored, dates, badSize);
     if (!entry)
         return badSize;
     if (!QFileInfo::exists(entry->fileName))
         entry->state = MovieState::Missing;
     const QString stateText = QString::number(qToUnderlying(entry->state));
-    list.append(std::move(*entry), reader.shared.text(stored.view(MovieKey::SizeText)), stateText);
+    list.append(std::move(*entry), stored.text(MovieKey::SizeText), stateText);
     return std::nullopt;
 }
 
@@ -378,13 +355,13 @@ QString readCatalogueFile(CatalogueModel &list, const QString &path) {
 
     // The sections present are walked, not every number up to "count": a damaged "count" can
     // promise billions of sections.
-    MovieReader reader;
+    DateReader dates;
     qint64 expected = 0;
     for (const StoredMovie &movie : stored.movies) {
         if (movie.index() != expected)
             firstBadValue = firstBadValue.value_or(QString());
         expected = movie.index() + 1;
-        if (const std::optional<QString> badSize = appendMovie(list, movie, reader))
+        if (const std::optional<QString> badSize = appendMovie(list, movie, dates))
             firstBadValue = firstBadValue.value_or(*badSize);
     }
     if (count && *count >= expected)
