@@ -178,8 +178,8 @@ private:
     std::optional<QDateTime> m_value;
 };
 
-// Reads the stored dates of one load for one key. Movies checked in one search run sit next to
-// each other with the same "check" text, so the last text read is remembered.
+// Reads the stored dates of one load for one key. Movies searched in one run sit next to each
+// other, their "check" texts often alike to the second, so the last text read is remembered.
 class DateField {
 public:
     DateField(const DateTimeText &dates, LoadTime &loadTime)

@@ -1,5 +1,7 @@
 #include "catalogue/DateTimeText.h"
 
+#include "catalogue/MovieEntry.h"
+
 namespace {
 
 // Rewrites the pattern letters of a Qt date/time format outside its quoted literals.
@@ -109,6 +111,9 @@ std::optional<QDateTime> DateTimeText::parse(const QString &text) const {
     const QDate day = parseDate(text);
     if (!day.isValid())
         return std::nullopt;
+    // Every movie not yet searched holds "never": it is made once, not once per movie.
+    if (day == neverDateTime().date())
+        return neverDateTime();
     return QDateTime(day, QTime(0, 0));
 }
 
