@@ -104,10 +104,11 @@ public:
             m_values[m_lastKey] = line.value;
     }
     // The value, cut to the length the Windows reader keeps; a missing key reads as empty.
-    QString text(MovieKey key) const {
+    QStringView view(MovieKey key) const {
         const std::optional<QStringView> &value = m_values[qToUnderlying(key)];
-        return value ? value->left(MaxValueLength).toString() : QString();
+        return value ? value->left(MaxValueLength) : QStringView();
     }
+    QString text(MovieKey key) const { return view(key).toString(); }
 
 private:
     qint64 m_index;
@@ -151,16 +152,16 @@ StoredCatalogue scanCatalogue(QStringView text) {
 }
 
 // Decimal, or hexadecimal after "0x"; nullopt when unreadable.
-std::optional<qint64> readInteger(const QString &text) {
+std::optional<qint64> readInteger(QStringView text) {
     bool ok = false;
     const qint64 value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
-                             ? text.mid(2).toLongLong(&ok, 16)
+                             ? text.sliced(2).toLongLong(&ok, 16)
                              : text.toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 // A state beyond the range of int is as unreadable as one that is no number.
-MovieState readState(const QString &text) {
+MovieState readState(QStringView text) {
     const std::optional<qint64> state = readInteger(text);
     return state && std::in_range<int>(*state) ? static_cast<MovieState>(*state) : MovieState::New;
 }
@@ -186,10 +187,10 @@ public:
         : m_dates(dates)
         , m_loadTime(loadTime) {}
 
-    QDateTime read(const QString &text) {
-        if (text != m_lastText) {
-            m_lastText = text;
-            m_lastValue = m_dates.parse(text).value_or(QDateTime());
+    QDateTime read(QStringView text) {
+        if (!m_lastText || text != *m_lastText) {
+            m_lastText = text.toString();
+            m_lastValue = m_dates.parse(*m_lastText).value_or(QDateTime());
         }
         return m_lastValue.isNull() ? m_loadTime.value() : m_lastValue;
     }
@@ -214,18 +215,18 @@ std::optional<MovieEntry> readMovie(const StoredMovie &stored, DateReader &dates
                                     QString &badSize) {
     MovieEntry entry;
     bool sizeOk = false;
-    const QString sizeValue = stored.text(MovieKey::Size);
+    const QStringView sizeValue = stored.view(MovieKey::Size);
     entry.size = sizeValue.toLongLong(&sizeOk, 10);
     if (!sizeOk) {
-        badSize = sizeValue;
+        badSize = sizeValue.toString();
         return std::nullopt;
     }
     entry.fileName = stored.text(MovieKey::FileName);
-    entry.state = readState(stored.text(MovieKey::State));
+    entry.state = readState(stored.view(MovieKey::State));
     entry.hash = stored.text(MovieKey::Hash);
     entry.md5 = stored.text(MovieKey::Md5);
-    entry.added = dates.added.read(stored.text(MovieKey::Added));
-    entry.lastCheck = dates.check.read(stored.text(MovieKey::Check));
+    entry.added = dates.added.read(stored.view(MovieKey::Added));
+    entry.lastCheck = dates.check.read(stored.view(MovieKey::Check));
     entry.title = stored.text(MovieKey::Title);
     entry.year = stored.text(MovieKey::Year);
     entry.genres = stored.text(MovieKey::Genres);
