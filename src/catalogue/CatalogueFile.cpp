@@ -292,7 +292,14 @@ private:
         char *out = m_bytes.data() + used;
         for (const QLatin1StringView part : head)
             out = std::copy(part.begin(), part.end(), out);
-        out = m_utf8.appendToBuffer(out, text);
+        // A text with surrogates takes QString's own encoding, which writes a lone one as "?",
+        // as the file always had it.
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+            const QByteArray utf8 = text.toUtf8();
+            out = std::copy(utf8.begin(), utf8.end(), out);
+        } else {
+            out = m_utf8.appendToBuffer(out, text);
+        }
         out = std::copy(tail.begin(), tail.end(), out);
         m_bytes.truncate(out - m_bytes.constData());
     }
