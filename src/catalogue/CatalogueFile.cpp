@@ -255,9 +255,11 @@ std::optional<QString> appendMovie(CatalogueModel &list, const StoredMovie &stor
     return std::nullopt;
 }
 
-bool hasLineBreak(QStringView value) {
-    return std::any_of(value.begin(), value.end(),
-                       [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); });
+// A text without line breaks and surrogates, which the writer encodes on the spot.
+bool isPlainText(QStringView text) {
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.isSurrogate();
+    });
 }
 
 // A line break inside a value would end the value and start a bogus line: store it as a blank.
@@ -272,7 +274,7 @@ class IniWriter {
 public:
     void section(const QString &name) { line({"["_L1}, name, "]\r\n"_L1); }
     void value(QLatin1StringView key, const QString &value) {
-        line({key, "="_L1}, hasLineBreak(value) ? oneLine(value) : value, "\r\n"_L1);
+        line({key, "="_L1}, value, "\r\n"_L1);
     }
     void value(MovieKey key, const QString &value) {
         this->value(MovieKeyNames[qToUnderlying(key)], value);
@@ -292,13 +294,13 @@ private:
         char *out = m_bytes.data() + used;
         for (const QLatin1StringView part : head)
             out = std::copy(part.begin(), part.end(), out);
-        // A text with surrogates takes QString's own encoding, which writes a lone one as "?",
-        // as the file always had it.
-        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
-            const QByteArray utf8 = text.toUtf8();
-            out = std::copy(utf8.begin(), utf8.end(), out);
-        } else {
+        // Other texts lose their line breaks and take QString's own encoding, which writes a
+        // lone surrogate as "?", as the file always had it.
+        if (isPlainText(text)) {
             out = m_utf8.appendToBuffer(out, text);
+        } else {
+            const QByteArray utf8 = oneLine(text.toString()).toUtf8();
+            out = std::copy(utf8.begin(), utf8.end(), out);
         }
         out = std::copy(tail.begin(), tail.end(), out);
         m_bytes.truncate(out - m_bytes.constData());
