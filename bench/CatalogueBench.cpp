@@ -111,6 +111,26 @@ void SaveAndLoadCatalogue(benchmark::State &state) {
     }
 }
 
+// The two halves of SaveAndLoadCatalogue, to tell where its time goes.
+void SaveCatalogue(benchmark::State &state) {
+    CatalogueModel list;
+    fill(list);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            writeCatalogueFile(list, cataloguePath(), PreviousCatalogue::Replace));
+}
+
+void LoadCatalogue(benchmark::State &state) {
+    CatalogueModel list;
+    fill(list);
+    benchmark::DoNotOptimize(writeCatalogueFile(list, cataloguePath(), PreviousCatalogue::Replace));
+    for (auto _ : state) {
+        CatalogueModel loaded;
+        benchmark::DoNotOptimize(readCatalogueFile(loaded, cataloguePath()));
+        benchmark::DoNotOptimize(loaded.rowCount());
+    }
+}
+
 // The floor: write the same bytes and read them back with plain file calls.
 void PlainWriteAndRead(benchmark::State &state) {
     CatalogueModel list;
@@ -135,6 +155,8 @@ void PlainWriteAndRead(benchmark::State &state) {
 BENCHMARK(AddFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareReadAndMd5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAndLoadCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadCatalogue)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteAndRead)->Unit(benchmark::kMillisecond);
 
 } // namespace

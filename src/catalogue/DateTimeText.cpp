@@ -1,5 +1,7 @@
 #include "catalogue/DateTimeText.h"
 
+#include "catalogue/MovieEntry.h"
+
 namespace {
 
 // Rewrites the pattern letters of a Qt date/time format outside its quoted literals.
@@ -38,22 +40,61 @@ QString longTimeWithoutZone(const QLocale &locale) {
         .trimmed();
 }
 
+// The plain form of a time format (see DateTimeText::m_plainTime), or empty when it has other
+// fields, one-digit or twelve-hour fields, or quoted text.
+QString plainTimePattern(const QString &format) {
+    bool plain = true;
+    const QString pattern = rewritePatternLetters(format, [&](QChar c, qsizetype n) {
+        if (!c.isLetter())
+            return QString(n, c);
+        plain = plain && n == 2 && QStringLiteral("Hms").contains(c);
+        return QString(c);
+    });
+    for (const QChar field : {u'H', u'm', u's'})
+        plain = plain && pattern.count(field) == 1;
+    return plain && !pattern.contains(QLatin1Char('\'')) ? pattern : QString();
+}
+
+// Reads two ASCII digits at text[at]; -1 when they are not there.
+int readTwoDigits(QStringView text, qsizetype at) {
+    const auto digit = [&](qsizetype i) {
+        const char16_t c = text.at(i).unicode();
+        return c >= u'0' && c <= u'9' ? c - u'0' : -100;
+    };
+    const int value = digit(at) * 10 + digit(at + 1);
+    return value < 0 ? -1 : value;
+}
+
 } // namespace
 
 DateTimeText::DateTimeText(const QLocale &region)
     : m_locale(region)
     , m_dateFormat(shortDateWithFullYear(region))
     , m_timeFormat(longTimeWithoutZone(region))
-    , m_blanksInTime(region.toString(QTime(13, 4, 5), m_timeFormat).count(QLatin1Char(' '))) {}
+    , m_plainTime(plainTimePattern(m_timeFormat))
+    , m_blanksInTime(region.toString(QTime(13, 4, 5), m_timeFormat).count(QLatin1Char(' '))) {
+    // A region whose digits are not ASCII ones, or whose formatter pads otherwise, keeps to the
+    // locale's own formatter.
+    for (const QTime probe : {QTime(13, 4, 5), QTime(9, 0, 59)}) {
+        const QString written = region.toString(probe, m_timeFormat);
+        if (written != timeText(probe) || parseTime(written) != probe)
+            m_plainTime.clear();
+    }
+}
 
 QString DateTimeText::date(const QDate &value) const {
-    return m_locale.toString(value, m_dateFormat);
+    const auto known = m_datesWritten.constFind(value);
+    if (known != m_datesWritten.cend())
+        return *known;
+    const QString text = m_locale.toString(value, m_dateFormat);
+    m_datesWritten.insert(value, text);
+    return text;
 }
 
 QString DateTimeText::format(const QDateTime &value) const {
     if (value.time() == QTime(0, 0))
         return date(value.date());
-    return date(value.date()) + QLatin1Char(' ') + m_locale.toString(value.time(), m_timeFormat);
+    return date(value.date()) + QLatin1Char(' ') + timeText(value.time());
 }
 
 std::optional<QDateTime> DateTimeText::parse(const QString &text) const {
@@ -63,13 +104,16 @@ std::optional<QDateTime> DateTimeText::parse(const QString &text) const {
         split = text.lastIndexOf(QLatin1Char(' '), split - 1);
     if (split > 0) {
         const QDate day = parseDate(text.left(split));
-        const QTime time = m_locale.toTime(text.mid(split + 1), m_timeFormat);
+        const QTime time = parseTime(QStringView(text).sliced(split + 1));
         if (day.isValid() && time.isValid())
             return QDateTime(day, time);
     }
     const QDate day = parseDate(text);
     if (!day.isValid())
         return std::nullopt;
+    // Every movie not yet searched holds "never": it is made once, not once per movie.
+    if (day == neverDateTime().date())
+        return neverDateTime();
     return QDateTime(day, QTime(0, 0));
 }
 
@@ -80,4 +124,48 @@ QDate DateTimeText::parseDate(const QString &text) const {
     const QDate value = m_locale.toDate(text, m_dateFormat);
     m_datesRead.insert(text, value);
     return value;
+}
+
+QTime DateTimeText::parseTime(QStringView text) const {
+    // Each field letter of the plain pattern stands for two characters.
+    if (!m_plainTime.isEmpty() && text.size() == m_plainTime.size() + 3) {
+        int fields[3] = {-1, -1, -1}; // hours, minutes, seconds
+        qsizetype at = 0;
+        bool matches = true;
+        for (const QChar c : m_plainTime) {
+            const qsizetype field = QStringView(u"Hms").indexOf(c);
+            if (field >= 0) {
+                fields[field] = readTwoDigits(text, at);
+                at += 2;
+            } else {
+                matches = matches && text.at(at++) == c;
+            }
+        }
+        const QTime time(fields[0], fields[1], fields[2]);
+        if (matches && time.isValid())
+            return time;
+    }
+    return m_locale.toTime(text.toString(), m_timeFormat);
+}
+
+QString DateTimeText::timeText(const QTime &value) const {
+    if (m_plainTime.isEmpty())
+        return m_locale.toString(value, m_timeFormat);
+    QString text(m_plainTime.size() + 3, Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto writeTwoDigits = [&out](int number) {
+        *out++ = QLatin1Char(static_cast<char>('0' + number / 10));
+        *out++ = QLatin1Char(static_cast<char>('0' + number % 10));
+    };
+    for (const QChar c : m_plainTime) {
+        if (c == QLatin1Char('H'))
+            writeTwoDigits(value.hour());
+        else if (c == QLatin1Char('m'))
+            writeTwoDigits(value.minute());
+        else if (c == QLatin1Char('s'))
+            writeTwoDigits(value.second());
+        else
+            *out++ = c;
+    }
+    return text;
 }

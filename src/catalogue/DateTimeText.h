@@ -9,7 +9,7 @@
 // Dates and times as the person's region writes them: the short date format (always with a
 // four-digit year, so that every date survives a round trip) and the long time format without a
 // time-zone name. Make one for a batch of work: the formats are looked up once, and the dates
-// read are remembered, since a catalogue holds many entries added on the same days.
+// read and written are remembered, since a catalogue holds many entries added on the same days.
 class DateTimeText {
 public:
     explicit DateTimeText(const QLocale &locale = QLocale::system());
@@ -22,10 +22,17 @@ public:
 
 private:
     QDate parseDate(const QString &text) const;
+    QTime parseTime(QStringView text) const;
+    QString timeText(const QTime &value) const;
 
     QLocale m_locale;
     QString m_dateFormat;
     QString m_timeFormat;
+    // The time format when it is two-digit fields between fixed characters in ASCII digits, as
+    // "HH:mm:ss" is: 'H', 'm' and 's' stand for the fields, other characters for themselves.
+    // Such times are written and read without the locale's general formatter. Empty otherwise.
+    QString m_plainTime;
     qsizetype m_blanksInTime; // blanks inside a formatted time, e.g. one in "3:04:05 PM"
     mutable QHash<QString, QDate> m_datesRead;
+    mutable QHash<QDate, QString> m_datesWritten;
 };

@@ -20,9 +20,11 @@ inline bool isPending(MovieState state) {
 }
 
 // "Never" for the date-time fields: midnight of 30 December 1899, day 0 of the day count that
-// the catalogue file's dates come from.
+// the catalogue file's dates come from. Made once: every entry starts with it twice, and each
+// local date-time made anew asks the system for its time zone.
 inline QDateTime neverDateTime() {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    static const QDateTime never(QDate(1899, 12, 30), QTime(0, 0));
+    return never;
 }
 
 // IMDb numbers have seven or eight digits today; ten leave room and keep a name built from one

@@ -5,40 +5,48 @@
 #include <QFile>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <algorithm>
+
+bool isIniName(QStringView name, QLatin1StringView asciiName) {
+    if (name == asciiName)
+        return true;
+    const bool ascii =
+        std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return name.compare(asciiName, Qt::CaseInsensitive) == 0;
+    return name.toString().toLower() == QString(asciiName).toLower();
+}
 
 IniFile IniFile::parse(const QString &text) {
     IniFile ini;
     Section *current = nullptr;
-    for (QStringView rawLine : QStringView(text).split(QLatin1Char('\n'))) {
-        const QStringView line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = line.sliced(1, line.size() - 2).trimmed().toString().toLower();
+    forEachIniLine(text, [&](const IniLine &line) {
+        if (line.kind == IniLine::Kind::Section) {
             // A repeated section name keeps feeding the first section of that name.
-            current = &ini.m_sections[name];
-            continue;
+            current = &ini.m_sections[line.name.toString().toLower()];
+            return;
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (current == nullptr || equals < 0)
-            continue;
-        const QString key = line.first(equals).trimmed().toString().toLower();
+        const QString key = line.name.toString().toLower();
         if (!current->contains(key))
-            current->insert(key, line.sliced(equals + 1).trimmed().toString());
-    }
+            current->insert(key, line.value.toString());
+    });
     return ini;
 }
 
-IniFile IniFile::read(const QString &path) {
+QString IniFile::readText(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
     if (const auto encoding = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*encoding);
-        return parse(decoder.decode(bytes));
+        return decoder.decode(bytes);
     }
-    return parse(decodeLegacyText(bytes));
+    return decodeLegacyText(bytes);
+}
+
+IniFile IniFile::read(const QString &path) {
+    return parse(readText(path));
 }
 
 std::optional<QString> IniFile::value(const QString &section, const QString &key) const {

@@ -109,6 +109,23 @@ TEST_F(CatalogueFileTest, WritesTheFileFormatExactly) {
     EXPECT_EQ(QString::fromUtf8(folder.readFile(QStringLiteral("data/movies.dat"))), expected);
 }
 
+TEST_F(CatalogueFileTest, TextsAreWrittenAsQStringEncodesThem) {
+    // A lone surrogate (a file name decoded from bytes that were no text) is written as "?";
+    // a pair is one four-byte character.
+    QString title = QStringLiteral("Łódź ");
+    title += QChar(char16_t(0xD83C));
+    title += QChar(char16_t(0xDFAC));
+    title += QLatin1Char(' ');
+    title += QChar(char16_t(0xD800));
+    CatalogueModel list;
+    MovieEntry entry = sampleEntry(QStringLiteral("/films/b.avi"));
+    entry.title = title;
+    list.append(entry, QStringLiteral("1 MB"), {});
+    ASSERT_EQ(save(list), QString());
+    const QByteArray titleLine = QByteArray("\r\ntitle=") + title.toUtf8() + "\r\n";
+    EXPECT_TRUE(folder.readFile(QStringLiteral("data/movies.dat")).contains(titleLine));
+}
+
 TEST_F(CatalogueFileTest, EmptyCatalogueAndMissingFile) {
     (void)readCatalogueFile(loaded, catalogue());
     EXPECT_EQ(loaded.rowCount(), 0);

@@ -6,10 +6,13 @@
 
 namespace {
 
-const QLocale Locales[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+const QLocale Locales[] = {QLocale::c(),
+                           QLocale(QLocale::English, QLocale::UnitedStates),
                            QLocale(QLocale::English, QLocale::UnitedKingdom),
                            QLocale(QLocale::German, QLocale::Germany),
-                           QLocale(QLocale::Polish, QLocale::Poland)};
+                           QLocale(QLocale::Polish, QLocale::Poland),
+                           QLocale(QLocale::Arabic, QLocale::Egypt),
+                           QLocale(QLocale::Persian, QLocale::Iran)};
 
 TEST(DateTimeText, EveryValueReadsBackUnchangedInEveryRegion) {
     const QDateTime values[] = {neverDateTime(),
@@ -48,6 +51,25 @@ TEST(DateTimeText, TextThatIsNoDateIsRefused) {
             DateTimeText(QLocale(QLocale::German, QLocale::Germany)).parse(QLatin1String(text)),
             std::nullopt)
             << text;
+}
+
+TEST(DateTimeText, TwoDigitTimesReadAsTheRegionReadsThem) {
+    // German times are two-digit fields between colons, which the reader takes apart itself;
+    // whatever it accepts or refuses must be what the region's own parser does.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const DateTimeText dates(german);
+    const QDate day(2026, 1, 2);
+    for (const char *time : {"15:04:05", "00:00:01", "23:59:59", "24:00:00", "12:60:00", "12:00:60",
+                             "15:4:05", "5:04:05", "15:04", "15:04:05:06", "15:04:5", "1a:04:05",
+                             "15.04.05", "15:04:05x", "-1:04:05", "\u0661\u0665:04:05"}) {
+        const QString text = QString::fromUtf8(time);
+        const QTime expected = german.toTime(text, QStringLiteral("HH:mm:ss"));
+        const std::optional<QDateTime> read = dates.parse(QStringLiteral("02.01.2026 ") + text);
+        if (expected.isValid())
+            EXPECT_EQ(read, QDateTime(day, expected)) << time;
+        else
+            EXPECT_EQ(read, std::nullopt) << time;
+    }
 }
 
 } // namespace
