@@ -49,6 +49,7 @@ Program::Program(SettingsStore &store, SingleInstance &firstInstance, QtDesktop 
                                                QCoreApplication::applicationFilePath());
     m_login = std::make_unique<LoginDialog>(*m_setup, *m_road, m_desktop);
     m_mainWindow->setSettingsWindow(m_setup.get());
+    m_mainWindow->setLoginDialog(m_login.get());
 
     m_language->addWindow(QStringLiteral("Panel"), m_mainWindow.get());
     m_language->addWindow(QStringLiteral("Setup"), m_setup.get());

@@ -3,6 +3,7 @@
 #include "platform/QtDesktop.h"
 #include "platform/Waiting.h"
 #include "retrieval/Downloader.h"
+#include "retrieval/Rating.h"
 #include "service/Endpoints.h"
 #include "ui/Artwork.h"
 #include "ui/DetailPanel.h"
@@ -287,6 +288,7 @@ void MainWindow::buildLowerArea() {
         item->setData(score);
     }
     m_btnAddComment->setDropDownMenu(m_popupMenuRatings);
+    connect(m_popupMenuRatings, &QMenu::triggered, this, &MainWindow::onPopupMenuRatingsTriggered);
 
     m_details = new DetailPanel(*this, m_road);
     for (QWidget *control : m_details->controls())
@@ -426,9 +428,9 @@ void MainWindow::refreshPanels() {
         m_details->clear();
     const MovieEntry *selected = row >= 0 ? &list.entry(row) : nullptr;
     m_btnIMDB->setEnabled(selected && !selected->imdb.isEmpty());
-    // Rating (a downloaded movie selected) and upload (any movie selected) follow the same
-    // refresh once the window offers them; until then their buttons stay disabled.
-    m_btnAddComment->setEnabled(false);
+    m_btnAddComment->setEnabled(selected && selected->state == MovieState::Downloaded);
+    // Upload (any movie selected) follows the same refresh once the window offers it; until then
+    // its button stays disabled.
     m_btnSubSend->setEnabled(false);
     // The button is also the mark of a search run in progress: runs never overlap.
     m_btnCheckAll->setEnabled(list.rowCount() > 0 && !m_road.search.isRunning());
@@ -506,6 +508,19 @@ void MainWindow::onBtnPlayClicked() {
     // Nothing is said when no player opens it.
     if (!m_road.desktop.openFile(movie))
         qCWarning(lcUi) << "No application opened" << movie;
+}
+
+void MainWindow::onPopupMenuRatingsTriggered(QAction *item) {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    voteForSubtitle(m_road, m_road.list.entry(row).subId, item->data().toInt(),
+                    [this] { return askAccount(); });
+}
+
+bool MainWindow::askAccount() {
+    QDialog *const dialog = m_loginDialog.data();
+    return dialog && dialog->exec() == QDialog::Accepted;
 }
 
 void MainWindow::onBtnIMDBClicked() {

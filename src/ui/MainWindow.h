@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -13,6 +14,7 @@ class Downloader;
 class ImageButton;
 class InterfaceLanguage;
 class MovieListView;
+class QAction;
 class QCheckBox;
 class QFileDialog;
 class QLabel;
@@ -60,6 +62,8 @@ public:
 
     // The settings window that btnSetup shows and hides.
     void setSettingsWindow(QWidget *window) { m_settingsWindow = window; }
+    // The log-in dialog that the contributions show when the settings hold no working account.
+    void setLoginDialog(QDialog *dialog) { m_loginDialog = dialog; }
     // The selected row of the list, or -1.
     int selectedRow() const;
 
@@ -96,6 +100,8 @@ private:
     void onBtnPlayClicked();
     void onBtnIMDBClicked();
     void onBtnSetupClicked();
+    void onPopupMenuRatingsTriggered(QAction *item);
+    bool askAccount();
     void onBtnReloadStyleClicked();
     void refreshAfterRemoval();
     void afterRun();
@@ -137,6 +143,7 @@ private:
     QFileDialog *m_subtitleFileDialog = nullptr;
 
     QPointer<QWidget> m_settingsWindow;
+    QPointer<QDialog> m_loginDialog;
     bool m_shownOnce = false;
     // Moving the window by its background.
     bool m_dragging = false;

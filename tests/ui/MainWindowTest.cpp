@@ -268,7 +268,13 @@ void MainWindowTest::enablingRules_data() {
     QTest::newRow("selected downloaded movie")
         << QList<Movie>{movie(MovieState::New), movie(MovieState::Downloaded, "471825")} << 1
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnRemoveDownloaded"),
-                       QStringLiteral("btnPlay"), QStringLiteral("btnIMDB")};
+                       QStringLiteral("btnPlay"), QStringLiteral("btnIMDB"),
+                       QStringLiteral("BtnAddComment")};
+    // Only a downloaded subtitle can be rated.
+    QTest::newRow("selected movie beside a downloaded one")
+        << QList<Movie>{movie(MovieState::New), movie(MovieState::Downloaded, "471825")} << 0
+        << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnRemoveDownloaded"),
+                       QStringLiteral("btnPlay")};
 }
 
 void MainWindowTest::enablingRules() {
