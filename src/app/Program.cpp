@@ -8,6 +8,7 @@
 #include "platform/Waiting.h"
 #include "retrieval/Downloader.h"
 #include "settings/Settings.h"
+#include "ui/ImdbDialog.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
@@ -53,6 +54,7 @@ Program::Program(SettingsStore &store, SingleInstance &firstInstance, QtDesktop 
 
     m_language->addWindow(QStringLiteral("Panel"), m_mainWindow.get());
     m_language->addWindow(QStringLiteral("Setup"), m_setup.get());
+    m_language->addWindow(QStringLiteral("IMDB"), &m_mainWindow->imdbDialog());
     m_language->addWindow(QStringLiteral("Login"), m_login.get());
     m_language->setSettingsWindow(m_setup.get());
     m_language->setLoginWindow(m_login.get());

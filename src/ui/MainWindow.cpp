@@ -7,6 +7,7 @@
 #include "service/Endpoints.h"
 #include "ui/Artwork.h"
 #include "ui/DetailPanel.h"
+#include "ui/ImdbDialog.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/MovieListView.h"
 #include "ui/PanelControls.h"
@@ -316,6 +317,7 @@ void MainWindow::buildLowerArea() {
     m_subtitleFileDialog->setObjectName(QStringLiteral("SubtitleFileDialog"));
     m_subtitleFileDialog->setFileMode(QFileDialog::ExistingFile);
     m_subtitleFileDialog->setNameFilters(qtNameFilters(m_language.subtitleFilter()));
+    m_imdbDialog = std::make_unique<ImdbDialog>(m_road);
 }
 
 // The window's commands for the keyboard. They press the buttons, so that a disabled button's

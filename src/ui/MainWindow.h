@@ -7,11 +7,13 @@
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <utility>
 
 class DetailPanel;
 class Downloader;
 class ImageButton;
+class ImdbDialog;
 class InterfaceLanguage;
 class MovieListView;
 class QAction;
@@ -64,6 +66,8 @@ public:
     void setSettingsWindow(QWidget *window) { m_settingsWindow = window; }
     // The log-in dialog that the contributions show when the settings hold no working account.
     void setLoginDialog(QDialog *dialog) { m_loginDialog = dialog; }
+    // The dialog that asks for a movie's IMDb number when the upload finds none.
+    ImdbDialog &imdbDialog() const { return *m_imdbDialog; }
     // The selected row of the list, or -1.
     int selectedRow() const;
 
@@ -144,6 +148,8 @@ private:
 
     QPointer<QWidget> m_settingsWindow;
     QPointer<QDialog> m_loginDialog;
+    // A window of its own, translated under its own prefix.
+    std::unique_ptr<ImdbDialog> m_imdbDialog;
     bool m_shownOnce = false;
     // Moving the window by its background.
     bool m_dragging = false;

@@ -6,6 +6,7 @@
 #include "settings/MessageTable.h"
 #include "settings/Settings.h"
 #include "support/RecordingDesktop.h"
+#include "ui/ImdbDialog.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
@@ -29,7 +30,7 @@ using Sections = QHash<QString, QSet<QString>>; // lower-case section -> lower-c
 
 // The language files also carry the sections of two windows that this program does not build
 // (the movie popup and the IMDb number dialog); their keys are checked for values only.
-const QStringList WindowsNotBuilt = {QStringLiteral("notifi"), QStringLiteral("imdb")};
+const QStringList WindowsNotBuilt = {QStringLiteral("notifi")};
 
 // The section suffixes under which InterfaceLanguage looks a control up, by its kind.
 QStringList sectionSuffixes(const QObject *control) {
@@ -114,6 +115,7 @@ Expected expectedSections() {
     expected.known[QStringLiteral("language")] = {QStringLiteral("code")};
     addControls(expected, QStringLiteral("Panel"), window);
     addControls(expected, QStringLiteral("Setup"), setup);
+    addControls(expected, QStringLiteral("IMDB"), window.imdbDialog());
     addControls(expected, QStringLiteral("Login"), login);
     return expected;
 }

@@ -6,6 +6,7 @@
 #include "retrieval/Downloader.h"
 #include "settings/Settings.h"
 #include "support/RecordingDesktop.h"
+#include "ui/ImdbDialog.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
@@ -30,7 +31,7 @@ QString languageFolder() {
     return QStringLiteral(TESSMARK_SOURCE_DIR "/resources/Langs/");
 }
 
-// The three windows with their language, as the program puts them together.
+// The windows with their language, as the program puts them together.
 struct Windows {
     QTemporaryDir folder;
     RecordingDesktop desktop;
@@ -47,9 +48,10 @@ struct Windows {
         road.schedule.stop();
         language.addWindow(QStringLiteral("Panel"), &main);
         language.addWindow(QStringLiteral("Setup"), &setup);
+        language.addWindow(QStringLiteral("IMDB"), &main.imdbDialog());
         language.addWindow(QStringLiteral("Login"), &login);
     }
-    QList<QWidget *> all() { return {&main, &setup, &login}; }
+    QList<QWidget *> all() { return {&main, &setup, &main.imdbDialog(), &login}; }
 };
 
 // The controls a person sees: named, shown with their window, not inside Qt's own dialogs.
