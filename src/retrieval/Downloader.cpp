@@ -28,13 +28,16 @@ Downloader::Downloader(Desktop &effects, Places where, QObject *parent)
     , search({list, clients.HCService, session, lookups, probe, mediaInfo, desktop, messages,
               places.serviceUrl, places.tempFolder,
               [this] {
-                  return m_subtitleLanguage < 0
-                             ? QString()
-                             : SubtitleLanguages::threeLetterCode(m_subtitleLanguage);
+                  return subtitleLanguageCode();
               }})
     , schedule(search, desktop, messages) {
     connect(&intake, &Intake::moviesAdded, this, [this] { saveCatalogue(); });
     connect(&search, &SearchRun::runFinished, this, [this] { saveCatalogue(); });
+}
+
+QString Downloader::subtitleLanguageCode() const {
+    return m_subtitleLanguage < 0 ? QString()
+                                  : SubtitleLanguages::threeLetterCode(m_subtitleLanguage);
 }
 
 void Downloader::loadCatalogue() {

@@ -43,6 +43,8 @@ public:
     // The subtitle language, as a position in the language table; -1 for none.
     void setSubtitleLanguage(int position) { m_subtitleLanguage = position; }
     int subtitleLanguagePosition() const { return m_subtitleLanguage; }
+    // Its three-letter service code; empty for none.
+    QString subtitleLanguageCode() const;
 
     // The removal commands; while a search run is in progress they wait for its end, since the
     // run and the popup queue address movies by row.

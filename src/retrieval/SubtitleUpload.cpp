@@ -1,7 +1,12 @@
 #include "retrieval/SubtitleUpload.h"
 
 #include "catalogue/MovieIdentification.h"
+#include "platform/Desktop.h"
 #include "platform/RegularFile.h"
+#include "retrieval/Downloader.h"
+#include "retrieval/RetrievalLog.h"
+#include "service/ServiceRequests.h"
+#include "service/XmlRpc.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -75,7 +80,157 @@ bool isFile(const QString &path) {
     return QFileInfo(path).isFile();
 }
 
+using ServiceRequests::UploadPart;
+
+UploadPart partOf(const QString &subtitlePath, const QByteArray &subtitle, const QString &movieHash,
+                  qint64 movieSize, const QString &moviePath) {
+    return {
+        subtitleHash(subtitle),     QFileInfo(subtitlePath).fileName(), movieHash,
+        QString::number(movieSize), QFileInfo(moviePath).fileName(),    encodeContent(subtitle)};
+}
+
+// One upload: each step either goes on or ends it, saying why.
+class Dialogue {
+public:
+    Dialogue(Downloader &road, int row, const std::function<bool()> &askImdb)
+        : m_road(road)
+        , m_row(row)
+        , m_askImdb(askImdb) {}
+
+    void run(const QString &subtitlePath);
+
+private:
+    std::optional<QString> post(const QString &request);
+    void say(const QString &text) { m_road.desktop.showMessage(text); }
+    void sayMessage(int key) { say(m_road.messages.message(key)); }
+    std::optional<QString> imdbNumber(const QString &tryAnswer);
+    bool hasLanguage(const QString &encoded);
+    std::optional<std::optional<UploadPart>> secondPart(const QString &subtitlePath);
+
+    Downloader &m_road;
+    const int m_row;
+    const std::function<bool()> &m_askImdb;
+};
+
+// The answer, or nullopt after message 11.
+std::optional<QString> Dialogue::post(const QString &request) {
+    std::optional<QString> answer = postXml(m_road.clients.HCUpload, request);
+    if (!answer)
+        sayMessage(MessageKey::ConnectionError);
+    return answer;
+}
+
+void Dialogue::run(const QString &subtitlePath) {
+    QString error;
+    const std::optional<QByteArray> subtitle = readSubtitleFile(subtitlePath, error);
+    if (!subtitle) {
+        say(error);
+        return;
+    }
+    Session &session = m_road.session;
+    if (!session.logIn(session.account().user, session.account().password))
+        return;
+    const MovieEntry entry = m_road.list.entry(m_row);
+    const UploadPart first =
+        partOf(subtitlePath, *subtitle, entry.hash, entry.size, entry.fileName);
+    const std::optional<QString> tried =
+        post(ServiceRequests::tryUploadSubtitles(session.token(), first));
+    if (!tried)
+        return;
+    if (readXmlValue(*tried, QStringLiteral("alreadyindb"), 1) == QLatin1String("1")) {
+        sayMessage(MessageKey::SubtitlesExist);
+        session.logOut();
+        return;
+    }
+    const std::optional<QString> imdb = imdbNumber(*tried);
+    if (!imdb || !hasLanguage(first.subcontent))
+        return;
+    const auto second = secondPart(subtitlePath);
+    if (!second)
+        return;
+    if (isSecondPart(entry.fileName)) {
+        sayMessage(MessageKey::SendFirstCd);
+        return;
+    }
+    const ServiceRequests::UploadInfo info{*imdb, m_road.subtitleLanguageCode()};
+    const std::optional<QString> sent =
+        post(ServiceRequests::uploadSubtitles(session.token(), first, *second, info));
+    if (!sent)
+        return;
+    const QString status = readXmlValue(*sent, QStringLiteral("status"), 1);
+    qCInfo(lcRetrieval) << "Upload of" << subtitlePath << "answered" << status;
+    if (status != QLatin1String("200 OK")) {
+        say(QStringLiteral("Vintrella: ") + status);
+        return;
+    }
+    sayMessage(MessageKey::SubtitlesSent);
+    session.logOut();
+}
+
+// The first of: the entry's number, the one the service named for the upload, the one it knows
+// for the movie's hash, and the one confirmed in the IMDb dialog. Only the last changes the entry.
+std::optional<QString> Dialogue::imdbNumber(const QString &tryAnswer) {
+    const MovieEntry &entry = m_road.list.entry(m_row);
+    if (!entry.imdb.isEmpty())
+        return entry.imdb;
+    if (QString named =
+            imdbNumberOrEmpty(readXmlValue(tryAnswer, QStringLiteral("IDMovieImdb"), 1));
+        !named.isEmpty())
+        return named;
+    const std::optional<QString> checked =
+        post(ServiceRequests::checkMovieHash(m_road.session.token(), entry.hash));
+    if (!checked)
+        return std::nullopt;
+    if (QString known = imdbNumberOrEmpty(readXmlValue(*checked, QStringLiteral("MovieImdbID"), 1));
+        !known.isEmpty())
+        return known;
+    if (!m_askImdb())
+        return std::nullopt;
+    // Still empty when the person declined to store the number.
+    return m_road.list.entry(m_row).imdb;
+}
+
+// True when the service reads the subtitle in the chosen language.
+bool Dialogue::hasLanguage(const QString &encoded) {
+    const std::optional<QString> answer =
+        post(ServiceRequests::detectLanguage(m_road.session.token(), encoded));
+    if (!answer)
+        return false;
+    if (readXmlValue(*answer, QStringLiteral("data"), 2) != m_road.subtitleLanguageCode()) {
+        sayMessage(MessageKey::DetectLanguageError);
+        m_road.session.logOut();
+        return false;
+    }
+    return true;
+}
+
+// The second part's record, an empty one for a movie of one part, or nullopt after saying why
+// the upload ends.
+std::optional<std::optional<UploadPart>> Dialogue::secondPart(const QString &subtitlePath) {
+    const SecondPart second = findSecondPart(m_road.list.entry(m_row).fileName, subtitlePath);
+    if (second.kind == SecondPart::None)
+        return std::optional<UploadPart>();
+    if (second.kind == SecondPart::SubtitleMissing) {
+        say(QStringLiteral("Vintrella: 2CD Subtitle Name Error"));
+        return std::nullopt;
+    }
+    QString error;
+    const std::optional<QByteArray> subtitle = readSubtitleFile(second.subtitle, error);
+    if (!subtitle) {
+        say(error);
+        return std::nullopt;
+    }
+    IntakeValues identity;
+    const QString hash = computeMovieHash(second.movie, false, identity);
+    return partOf(second.subtitle, *subtitle, hash, fileSizeOf(second.movie), second.movie);
+}
+
 } // namespace
+
+void upload(Downloader &road, int row, const QString &subtitlePath,
+            const std::function<bool()> &askImdb) {
+    Dialogue(road, row, askImdb).run(subtitlePath);
+}
 
 std::optional<QByteArray> readSubtitleFile(const QString &path, QString &error) {
     QFile file;

@@ -2,11 +2,22 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
-// The pieces of a subtitle upload that depend on nothing but files: reading the subtitle, its
-// encoding for the service, and telling the parts of a movie split into two files apart.
+class Downloader;
+
+// A registered user's subtitle for a movie of the catalogue, sent to the service: the dialogue
+// itself, and the pieces that depend on nothing but files (reading the subtitle, its encoding
+// for the service, telling the parts of a movie split into two files apart).
 namespace SubtitleUpload {
+
+// Sends the subtitle file chosen for the movie in row, with the second part's subtitle when the
+// movie has two parts, and says how it went. The session is the settings' account; askImdb
+// shows the IMDb dialog for the row when neither the entry nor the service names the movie's
+// number, and is true when it was closed with OK.
+void upload(Downloader &road, int row, const QString &subtitlePath,
+            const std::function<bool()> &askImdb);
 
 // Subtitles are small; a larger file is not a subtitle and is never sent.
 inline constexpr qint64 MaxSubtitleBytes = 10 * 1024 * 1024;

@@ -96,6 +96,7 @@ ImdbDialog::ImdbDialog(Downloader &downloader, QWidget *parent)
 
 int ImdbDialog::askFor(int row) {
     m_row = row;
+    m_eImdb->clear();
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     return exec();

@@ -20,8 +20,8 @@ public:
 
     explicit ImdbDialog(Downloader &road, QWidget *parent = nullptr);
 
-    // Shows the dialog modally for the entry in row of the catalogue; a confirmed number is then
-    // in the entry. The dialog's result.
+    // Shows the dialog modally, with an empty number, for the entry in row of the catalogue; a
+    // confirmed number is then in the entry. The dialog's result.
     int askFor(int row);
 
 protected:

@@ -4,6 +4,7 @@
 #include "platform/Waiting.h"
 #include "retrieval/Downloader.h"
 #include "retrieval/Rating.h"
+#include "retrieval/SubtitleUpload.h"
 #include "service/Endpoints.h"
 #include "ui/Artwork.h"
 #include "ui/DetailPanel.h"
@@ -279,6 +280,7 @@ void MainWindow::buildLowerArea() {
     connect(m_btnIMDB, &QAbstractButton::clicked, this, &MainWindow::onBtnIMDBClicked);
     connect(m_btnPlay, &QAbstractButton::clicked, this, &MainWindow::onBtnPlayClicked);
     connect(m_btnSetup, &QAbstractButton::clicked, this, &MainWindow::onBtnSetupClicked);
+    connect(m_btnSubSend, &QAbstractButton::clicked, this, &MainWindow::onBtnSubSendClicked);
 
     // The scores 1 to 10 of the rating menu (N11 .. N101), opened by a press on BtnAddComment.
     m_popupMenuRatings = new QMenu(this);
@@ -431,9 +433,7 @@ void MainWindow::refreshPanels() {
     const MovieEntry *selected = row >= 0 ? &list.entry(row) : nullptr;
     m_btnIMDB->setEnabled(selected && !selected->imdb.isEmpty());
     m_btnAddComment->setEnabled(selected && selected->state == MovieState::Downloaded);
-    // Upload (any movie selected) follows the same refresh once the window offers it; until then
-    // its button stays disabled.
-    m_btnSubSend->setEnabled(false);
+    m_btnSubSend->setEnabled(selected);
     // The button is also the mark of a search run in progress: runs never overlap.
     m_btnCheckAll->setEnabled(list.rowCount() > 0 && !m_road.search.isRunning());
     m_btnPlay->setEnabled(selected && selected->state != MovieState::Missing);
@@ -523,6 +523,23 @@ void MainWindow::onPopupMenuRatingsTriggered(QAction *item) {
 bool MainWindow::askAccount() {
     QDialog *const dialog = m_loginDialog.data();
     return dialog && dialog->exec() == QDialog::Accepted;
+}
+
+// Only a registered user uploads; anyone else is offered the registration page.
+void MainWindow::onBtnSubSendClicked() {
+    Session &session = m_road.session;
+    if (!session.account().user.isEmpty() && !session.account().password.isEmpty() &&
+        session.checkLogin(true)) {
+        const int row = selectedRow();
+        if (row < 0 || m_subtitleFileDialog->exec() != QDialog::Accepted)
+            return;
+        SubtitleUpload::upload(
+            m_road, row, m_subtitleFileDialog->selectedFiles().value(0),
+            [this, row] { return m_imdbDialog->askFor(row) == QDialog::Accepted; });
+        return;
+    }
+    if (m_road.desktop.askYesNo(m_road.messages.message(MessageKey::RegisterQuestion)))
+        m_road.desktop.openUrl(m_road.probe.answer().siteAddress);
 }
 
 void MainWindow::onBtnIMDBClicked() {

@@ -106,6 +106,7 @@ private:
     void onBtnSetupClicked();
     void onPopupMenuRatingsTriggered(QAction *item);
     bool askAccount();
+    void onBtnSubSendClicked();
     void onBtnReloadStyleClicked();
     void refreshAfterRemoval();
     void afterRun();

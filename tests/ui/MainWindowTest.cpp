@@ -292,6 +292,9 @@ void MainWindowTest::enablingRules() {
         if (stage.find(name)->isEnabled())
             enabled.append(QLatin1String(name));
     QStringList expected = AlwaysEnabled + alsoEnabled;
+    // Any selected movie can have a subtitle uploaded.
+    if (selected >= 0)
+        expected.append(QStringLiteral("btnSubSend"));
     enabled.sort();
     expected.sort();
     QCOMPARE(enabled, expected);
