@@ -12,6 +12,7 @@
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/NotificationPopup.h"
 #include "ui/SettingsDialog.h"
 #include "ui/TrayController.h"
 
@@ -55,6 +56,7 @@ Program::Program(SettingsStore &store, SingleInstance &firstInstance, QtDesktop 
     m_language->addWindow(QStringLiteral("Panel"), m_mainWindow.get());
     m_language->addWindow(QStringLiteral("Setup"), m_setup.get());
     m_language->addWindow(QStringLiteral("IMDB"), &m_mainWindow->imdbDialog());
+    m_language->addWindow(QStringLiteral("Notifi"), &m_mainWindow->popup());
     m_language->addWindow(QStringLiteral("Login"), m_login.get());
     m_language->setSettingsWindow(m_setup.get());
     m_language->setLoginWindow(m_login.get());

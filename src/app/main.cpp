@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +63,12 @@ int main(int argc, char **argv) {
     }
 
     DisplayPlatform::chooseForThisSession();
+    // Chromium's sandbox refuses to run as root: the web views then run without it and without
+    // the GPU.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    // The web views share their GL contexts with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application application(argc, argv);
     // The desktop entry's id: Wayland compositors and docks match the window to it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tessmark.Tessmark"));

@@ -5,8 +5,10 @@
 #include "settings/SettingsLog.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -20,6 +22,13 @@ const QString LangKey = QStringLiteral("Lang");
 const QString VersionKey = QStringLiteral("Version");
 const QString AppPathKey = QStringLiteral("AppPath");
 const QString NewFileKey = QStringLiteral("NewFile");
+const QString ExtrasGroup = QStringLiteral("Extras");
+const QString WatchFoldersKey = QStringLiteral("watchFolders");
+const QString WatchFolderPathKey = QStringLiteral("path");
+const QString NameForPlayerKey = QStringLiteral("nameForPlayer");
+const QString NameWithLanguageKey = QStringLiteral("nameWithLanguage");
+const QString ConvertToUtf8Key = QStringLiteral("convertToUtf8");
+const QString RunNoticeKey = QStringLiteral("runNotice");
 const QString HandOffGroup = QStringLiteral("New");
 const QString ShowRequest = QStringLiteral("SHOW");
 
@@ -42,6 +51,54 @@ std::optional<QString> readText(const QSettings &store, const QString &key) {
     if (value.typeId() == QMetaType::QStringList)
         return std::nullopt;
     return value.toString();
+}
+
+// The watched folders are an array (watchFolders\1\path=...), so that commas and quotes in a
+// path need no list syntax.
+QStringList readWatchFolders(QSettings &store) {
+    QStringList folders;
+    const int count =
+        std::min(store.beginReadArray(WatchFoldersKey), ExtraOptions::MaxWatchFolders);
+    for (int i = 0; i < count; ++i) {
+        store.setArrayIndex(i);
+        const QString path = store.value(WatchFolderPathKey).toString();
+        if (QDir::isAbsolutePath(path) && !folders.contains(path))
+            folders.append(path);
+    }
+    store.endArray();
+    return folders;
+}
+
+ExtraOptions readExtras(QSettings &store) {
+    ExtraOptions extras;
+    store.beginGroup(ExtrasGroup);
+    extras.watchFolders = readWatchFolders(store);
+    extras.nameForPlayer = readFlag(store, NameForPlayerKey).value_or(extras.nameForPlayer);
+    extras.nameWithLanguage =
+        readFlag(store, NameWithLanguageKey).value_or(extras.nameWithLanguage);
+    extras.convertToUtf8 = readFlag(store, ConvertToUtf8Key).value_or(extras.convertToUtf8);
+    bool isNumber = false;
+    const int notice = store.value(RunNoticeKey).toString().toInt(&isNumber);
+    if (isNumber && notice >= 0 && notice <= int(ExtraOptions::RunNotice::DesktopNotification))
+        extras.runNotice = ExtraOptions::RunNotice(notice);
+    store.endGroup();
+    return extras;
+}
+
+void writeExtras(QSettings &store, const ExtraOptions &extras) {
+    store.remove(ExtrasGroup); // drops the array entries of folders no longer watched
+    store.beginGroup(ExtrasGroup);
+    store.beginWriteArray(WatchFoldersKey, int(extras.watchFolders.size()));
+    for (int i = 0; i < extras.watchFolders.size(); ++i) {
+        store.setArrayIndex(i);
+        store.setValue(WatchFolderPathKey, extras.watchFolders.at(i));
+    }
+    store.endArray();
+    store.setValue(NameForPlayerKey, extras.nameForPlayer ? 1 : 0);
+    store.setValue(NameWithLanguageKey, extras.nameWithLanguage ? 1 : 0);
+    store.setValue(ConvertToUtf8Key, extras.convertToUtf8 ? 1 : 0);
+    store.setValue(RunNoticeKey, int(extras.runNotice));
+    store.endGroup();
 }
 
 } // namespace
@@ -79,6 +136,7 @@ void SettingsStore::load(Settings &into, const QString &programFolder) {
                                       ? programFolder
                                       : programFolder + QLatin1Char('/'));
     flush();
+    into.extras = readExtras(*m_store);
     if (!m_store->contains(LangSubtitleKey))
         return;
 
@@ -122,6 +180,12 @@ void SettingsStore::save(const Settings &values) {
     // carry it, or a new profile forgets the language chosen in the dialog.
     if (!values.interfaceLanguage.isEmpty())
         m_store->setValue(LangKey, values.interfaceLanguage);
+    writeExtras(*m_store, values.extras);
+    flush();
+}
+
+void SettingsStore::saveExtras(const ExtraOptions &extras) {
+    writeExtras(*m_store, extras);
     flush();
 }
 

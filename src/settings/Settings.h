@@ -6,6 +6,33 @@
 
 class QSettings;
 
+// The options beyond the classic behaviour. Each starts off, so that the program behaves as it
+// always did until the person turns it on. They live in the settings file's [Extras] group.
+struct ExtraOptions {
+    // How a search run that downloads for several movies announces them.
+    enum class RunNotice {
+        PopupPerMovie = 0,       // one popup for each movie (the classic behaviour)
+        SummaryPopup = 1,        // one popup listing the movies
+        DesktopNotification = 2, // one notification through the desktop
+    };
+
+    // Absolute paths of the folders whose new movie files join the catalogue by themselves.
+    QStringList watchFolders;
+    // A package's only subtitle is placed under the movie's name...
+    bool nameForPlayer = false;
+    // ...with the subtitle language's two-letter code before the extension.
+    bool nameWithLanguage = false;
+    // A placed subtitle that is not UTF-8 is converted when its encoding is detected with
+    // confidence.
+    bool convertToUtf8 = false;
+    RunNotice runNotice = RunNotice::PopupPerMovie;
+
+    // The longest list of watched folders the settings hold; more are ignored when read.
+    static constexpr int MaxWatchFolders = 64;
+
+    friend bool operator==(const ExtraOptions &, const ExtraOptions &) = default;
+};
+
 // The values the settings dialog edits, and the interface language. Each starts at the value a
 // first start uses.
 struct Settings {
@@ -20,6 +47,7 @@ struct Settings {
     QString subtitleLanguage;
     // The interface language name; empty until read ("English" is applied then).
     QString interfaceLanguage;
+    ExtraOptions extras;
 };
 
 // The per-user settings store: $XDG_CONFIG_HOME/Tessmark/Tessmark.conf. Besides the settings it
@@ -41,11 +69,16 @@ public:
     // trailing "/"); then, when it has been saved at least once ("LangSubtitle" exists), reads
     // winstart, userLogin, userPassword, lastDirectory, Lang and LangSubtitle in that order,
     // stopping silently at the first value that cannot be read; the rest keep what they held.
+    // The [Extras] group is read on its own, whatever the rest holds: a value that cannot be
+    // read keeps its default, and a watched folder that is not an absolute path is dropped.
     // Never creates the store.
     void load(Settings &into, const QString &programFolder);
     // When the settings dialog closes: creates the store and writes winstart, userLogin,
-    // userPassword (scrambled), lastDirectory and LangSubtitle, and Lang when it is not empty.
+    // userPassword (scrambled), lastDirectory and LangSubtitle, and Lang when it is not empty,
+    // and the [Extras] group.
     void save(const Settings &values);
+    // Writes the [Extras] group alone (tessmark-cli changes the watched folders this way).
+    void saveExtras(const ExtraOptions &extras);
     // After every application of an interface language: writes "Lang" when the store exists.
     void storeLanguage(const QString &name);
 

@@ -11,9 +11,11 @@
 #include "ui/ImdbDialog.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/MovieListView.h"
+#include "ui/NotificationPopup.h"
 #include "ui/PanelControls.h"
 #include "ui/TrayController.h"
 #include "ui/UiLog.h"
+#include "ui/WebPanel.h"
 #include "update/SelfUpdate.h"
 #include "widgets/ImageButton.h"
 
@@ -34,7 +36,9 @@
 #include <QWindow>
 
 using PanelControls::arial;
+using PanelControls::fitCaption;
 using PanelControls::label;
+using PanelControls::picture;
 
 namespace {
 
@@ -44,72 +48,6 @@ constexpr int HintMilliseconds = 9000;
 // detail panel.
 constexpr QRect UpperArea(0, 0, 750, 170);
 constexpr QRect LowerArea(0, 170, 750, 250);
-
-// The art leaves the lower part of every glyph free for the caption, in the colours of the
-// glyph's states; captionDrop is how far below the button's middle the caption's line is
-// centred.
-constexpr int UpperCaptionDrop = 11;
-constexpr int LowerCaptionDrop = 15;
-constexpr QRgb CaptionUp = qRgb(191, 211, 236);
-constexpr QRgb CaptionDown = qRgb(185, 206, 234);
-constexpr QRgb CaptionDisabled = qRgb(74, 112, 162);
-// A caption too wide for its glyph is set smaller, down to this size.
-constexpr int CaptionPixels = 8;
-constexpr int SmallestCaptionPixels = 6;
-constexpr int CaptionMargin = 1;
-
-void setCaptionLook(ImageButton *button, int captionDrop) {
-    button->setTextPosition(ImageButton::TextOnGlyph);
-    button->setTextTopMargin(captionDrop);
-    button->setTextOver(ImageButton::ColourOver);
-    button->setTextOverColor(Qt::white);
-    button->setTextDownColor(QColor(CaptionDown));
-    button->setTextDisabledColor(QColor(CaptionDisabled));
-    QPalette colours = button->palette();
-    colours.setColor(button->foregroundRole(), QColor(CaptionUp));
-    button->setPalette(colours);
-}
-
-// The largest caption font, down to the smallest, in which the caption fits its glyph.
-void fitCaption(ImageButton *button) {
-    QFont font = arial(CaptionPixels);
-    font.setBold(true);
-    const int room = button->width() - 2 * CaptionMargin;
-    while (font.pixelSize() > SmallestCaptionPixels &&
-           QFontMetrics(font).horizontalAdvance(button->text()) > room)
-        font.setPixelSize(font.pixelSize() - 1);
-    button->setFont(font);
-}
-
-ImageButton *imageButton(QWidget *parent, const QString &name, const QRect &place,
-                         const QString &caption, const QString &hint) {
-    auto *button = new ImageButton(parent);
-    setCaptionLook(button, place.height() > 34 ? LowerCaptionDrop : UpperCaptionDrop);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    button->setButtonStyle(ImageButton::NormalStyle);
-    button->setBorder(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setAccessibleName(caption);
-    button->setAccessibleDescription(hint);
-    // Reached with Tab; the glyphs show no focus frame, the shortcuts are the quicker way.
-    button->setFocusPolicy(Qt::TabFocus);
-    button->setGlyphUp(Artwork::glyph(name, QStringLiteral("up"), place.size()));
-    button->setGlyphOver(Artwork::glyph(name, QStringLiteral("over"), place.size()));
-    button->setGlyphDown(Artwork::glyph(name, QStringLiteral("down"), place.size()));
-    button->setGlyphDisable(Artwork::glyph(name, QStringLiteral("disabled"), place.size()));
-    return button;
-}
-
-QLabel *picture(QWidget *parent, const QString &name, const QRect &place) {
-    auto *result = new QLabel(parent);
-    result->setObjectName(name);
-    result->setGeometry(place);
-    result->setPixmap(Artwork::picture(name, place.size()));
-    return result;
-}
 
 // The local files and folders of a drop, in the order the drop lists them.
 QStringList droppedPaths(const QMimeData *data) {
@@ -179,8 +117,9 @@ MainWindow::MainWindow(Downloader &downloader, QtDesktop *desktop,
         control->setToolTipDuration(HintMilliseconds);
     placeLowerArea();
     connectRoad();
-    // The popup plugs in here: a consumer of the catalogue's PopupQueue on a 50 ms timer, which
-    // announces found subtitles one at a time and takes its part of a close (closeEvent).
+    // Announces found subtitles one at a time; it takes its part of a close (closeEvent).
+    m_popup = std::make_unique<NotificationPopup>(m_road, *this, *m_tray);
+    m_language.setPopupWindow(m_popup.get());
     m_language.setAppliedAction([window = QPointer<MainWindow>(this)] {
         if (window)
             window->refillDetails();
@@ -201,6 +140,7 @@ void MainWindow::buildUpperArea() {
     m_imageBgn = picture(this, QStringLiteral("ImageBgn"), UpperArea);
     m_imageBgn->installEventFilter(this);
 
+    using PanelControls::imageButton;
     m_btnLoadMovie = imageButton(this, QStringLiteral("btnLoadMovie"), {0, 0, 50, 34},
                                  QStringLiteral("ADD MOVIE"),
                                  QStringLiteral("Wyszukaj napisy do wybranego filmu"));
@@ -254,6 +194,7 @@ void MainWindow::buildUpperArea() {
 }
 
 void MainWindow::buildLowerArea() {
+    using PanelControls::imageButton;
     m_image3 = picture(this, QStringLiteral("Image3"), LowerArea);
     keepToBottom(m_image3);
 
@@ -297,10 +238,8 @@ void MainWindow::buildLowerArea() {
     for (QWidget *control : m_details->controls())
         keepToBottom(control);
 
-    // The web panel plugs in here, in the lower right: its own class with the page and adverts
-    // takes this place and keeps to the bottom edge. Until then the panel stays empty and shows
-    // the lower background's panel.
-    m_panelWWW = new QWidget(this);
+    // The web panel in the lower right keeps to the bottom edge.
+    m_panelWWW = new WebPanel(m_road.desktop, WebPanel::Reload::EveryMinute, this);
     m_panelWWW->setObjectName(QStringLiteral("PanelWWW"));
     m_panelWWW->setGeometry(450, 170, 300, 250);
     keepToBottom(m_panelWWW);
@@ -437,7 +376,7 @@ void MainWindow::refreshPanels() {
     // The button is also the mark of a search run in progress: runs never overlap.
     m_btnCheckAll->setEnabled(list.rowCount() > 0 && !m_road.search.isRunning());
     m_btnPlay->setEnabled(selected && selected->state != MovieState::Missing);
-    // The web panel's turn to load comes with the web panel.
+    m_panelWWW->loadIfDue(m_road.probe.answer().panelAddress);
 }
 
 void MainWindow::onListViewRowSelected(int row) {
@@ -578,7 +517,13 @@ void MainWindow::onBtnReloadStyleClicked() {
 void MainWindow::closeEvent(QCloseEvent *event) {
     // Every close saves the catalogue, also one that only hides the window.
     m_road.saveCatalogue();
-    // The popup's part of a close (its immediate close, the emptied queue) comes with the popup.
+    // A popup on screen goes at its next close without fading; while the window was shown, the
+    // announcements still waiting are dropped.
+    if (m_popup->isVisible()) {
+        m_popup->closeWithoutFading();
+        if (isVisible())
+            m_road.list.popupQueue().clear();
+    }
     if (Waiting::isQuitting()) {
         endProgram(event);
         return;
@@ -617,7 +562,9 @@ void MainWindow::showEvent(QShowEvent *event) {
     }
     // Drops are taken once the window has been shown.
     setAcceptDrops(true);
-    // Marking the web panel for loading comes with the web panel.
+    // Every show brings the panel's page anew, once the update answer has been read.
+    if (m_road.probe.ping() && m_road.probe.answer().panelAddress != QLatin1String("http://"))
+        m_panelWWW->markDue();
     refreshPanels();
     QWidget::showEvent(event);
 }

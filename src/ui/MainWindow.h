@@ -16,6 +16,7 @@ class ImageButton;
 class ImdbDialog;
 class InterfaceLanguage;
 class MovieListView;
+class NotificationPopup;
 class QAction;
 class QCheckBox;
 class QFileDialog;
@@ -25,6 +26,7 @@ class QPushButton;
 class QtDesktop;
 class SelfUpdate;
 class TrayController;
+class WebPanel;
 
 // Qt's name filters from a filter in the "Name|patterns|Name|patterns" form, patterns separated
 // by ";": "Movies|*.avi;*.mkv|All files|*.*" gives "Movies (*.avi *.mkv)" and "All files (*)".
@@ -61,6 +63,8 @@ public:
     void refreshPanels();
     // The notification-area icon: hint, showing and hiding the window, the "Close" item.
     TrayController &tray() const { return *m_tray; }
+    // The popup that announces downloaded subtitles, a window of its own.
+    NotificationPopup &popup() const { return *m_popup; }
 
     // The settings window that btnSetup shows and hides.
     void setSettingsWindow(QWidget *window) { m_settingsWindow = window; }
@@ -118,6 +122,7 @@ private:
     TrayController *m_tray = nullptr;
     SelfUpdate *m_selfUpdate = nullptr;
     DetailPanel *m_details = nullptr;
+    std::unique_ptr<NotificationPopup> m_popup;
 
     QLabel *m_imageBgn = nullptr;
     QLabel *m_image3 = nullptr;
@@ -137,7 +142,7 @@ private:
     ImageButton *m_btnAddComment = nullptr;
     ImageButton *m_btnSubSend = nullptr;
     ImageButton *m_btnSetup = nullptr;
-    QWidget *m_panelWWW = nullptr;
+    WebPanel *m_panelWWW = nullptr;
     QPushButton *m_btnReloadStyle = nullptr;
     // The controls that keep their distance to the bottom edge, at their place in a window of
     // the layout's height.

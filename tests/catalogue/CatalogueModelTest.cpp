@@ -109,6 +109,19 @@ TEST(CatalogueModel, RemovalOnAnEmptyListStillEmptiesThePopupQueue) {
     EXPECT_TRUE(list.popupQueue().isEmpty());
 }
 
+// The popup takes the queue's numbers from the front, one at a time, until none is left.
+TEST(CatalogueModel, PopupQueueFront) {
+    PopupQueue queue;
+    for (int row : {3, 7, 12})
+        queue.append(row);
+    EXPECT_EQ(queue.takeFront(), 3);
+    EXPECT_EQ(queue.toString(), QStringLiteral("7,12,"));
+    EXPECT_EQ(queue.takeFront(), 7);
+    EXPECT_EQ(queue.takeFront(), 12);
+    EXPECT_TRUE(queue.isEmpty());
+    EXPECT_EQ(queue.takeFront(), -1);
+}
+
 TEST(CatalogueModel, CheckBoxFollowsTheView) {
     CatalogueModel list;
     list.append(movie(QStringLiteral("/a.avi"), MovieState::New), {}, {});

@@ -39,6 +39,15 @@ protected:
         variables.insert(QStringLiteral("TMPDIR"), folder.makeFolder(QStringLiteral("tmp")));
         variables.insert(QStringLiteral("TESSMARK_SERVICE_URL"), service.serviceUrl());
         variables.insert(QStringLiteral("TESSMARK_UPDATE_HOST"), service.address());
+        // The program shows its web panel. Under the sanitizers, Debian's WebEngine frees some
+        // of its objects with a mismatched sized delete and keeps others until the end: that
+        // check is off and those leaks are suppressed (builds without sanitizers ignore both).
+        variables.insert(
+            QStringLiteral("ASAN_OPTIONS"),
+            QStringLiteral("detect_leaks=1:abort_on_error=1:new_delete_type_mismatch=0"));
+        variables.insert(QStringLiteral("LSAN_OPTIONS"),
+                         QStringLiteral("suppressions=") +
+                             QStringLiteral(TESSMARK_WEBENGINE_LEAKS));
         return variables;
     }
 

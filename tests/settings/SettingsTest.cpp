@@ -165,6 +165,40 @@ TEST_F(SettingsStoreTest, SavingWithoutASubtitleLanguageKeepsTheStoredOne) {
     EXPECT_EQ(back.userLogin, QStringLiteral("anna"));
 }
 
+TEST_F(SettingsStoreTest, ExtraOptionsAreReadOnTheirOwn) {
+    ExtraOptions extras;
+    extras.watchFolders = {QStringLiteral("/home/jan/Pobrane, filmy"),
+                           QStringLiteral("/mnt/dysk \"B\"/[seriale]")};
+    extras.nameForPlayer = true;
+    extras.convertToUtf8 = true;
+    extras.runNotice = ExtraOptions::RunNotice::DesktopNotification;
+    Settings values;
+    values.extras = extras;
+    SettingsStore(file).save(values);
+    EXPECT_EQ(loaded().extras, extras);
+
+    // Saving the extras alone keeps the rest, and a shorter list leaves no stale folder.
+    extras.watchFolders = {QStringLiteral("/srv/kino")};
+    SettingsStore(file).saveExtras(extras);
+    EXPECT_EQ(loaded().extras, extras);
+    EXPECT_FALSE(fileText().contains(QStringLiteral("Pobrane")));
+
+    // A damaged group: unreadable values keep their defaults, relative or repeated folders are
+    // dropped, and the classic values are read whatever the group holds.
+    folder.writeFile(QStringLiteral("Tessmark.conf"),
+                     "[General]\nwinstart=0\nLangSubtitle=de\n"
+                     "[Extras]\nnameForPlayer=yes\nnameWithLanguage=1\nconvertToUtf8=2\n"
+                     "runNotice=7\nwatchFolders\\size=4\nwatchFolders\\1\\path=filmy\n"
+                     "watchFolders\\2\\path=/srv/kino\nwatchFolders\\3\\path=/srv/kino\n");
+    const Settings back = loaded();
+    ExtraOptions expected;
+    expected.watchFolders = {QStringLiteral("/srv/kino")};
+    expected.nameWithLanguage = true;
+    expected.convertToUtf8 = true;
+    EXPECT_EQ(back.extras, expected);
+    EXPECT_EQ(back.subtitleLanguage, QStringLiteral("de"));
+}
+
 // A second start writes through its own store; the running program reads through the one it
 // opened at start, and each entry is read once.
 TEST_F(SettingsStoreTest, HandOffFromASecondStart) {

@@ -5,11 +5,13 @@
 #include "retrieval/Downloader.h"
 #include "settings/MessageTable.h"
 #include "settings/Settings.h"
+#include "support/OfflineRoad.h"
 #include "support/RecordingDesktop.h"
 #include "ui/ImdbDialog.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/NotificationPopup.h"
 #include "ui/SettingsDialog.h"
 #include "widgets/ImageButton.h"
 
@@ -27,10 +29,6 @@
 namespace {
 
 using Sections = QHash<QString, QSet<QString>>; // lower-case section -> lower-case keys
-
-// The language files also carry the sections of two windows that this program does not build
-// (the movie popup and the IMDb number dialog); their keys are checked for values only.
-const QStringList WindowsNotBuilt = {QStringLiteral("notifi")};
 
 // The section suffixes under which InterfaceLanguage looks a control up, by its kind.
 QStringList sectionSuffixes(const QObject *control) {
@@ -93,16 +91,13 @@ void addControls(Expected &expected, const QString &prefix, const QWidget &windo
 
 // What the program reads: the messages, the dialog filter labels and the real windows' controls.
 Expected expectedSections() {
-    QTemporaryDir folder;
-    RecordingDesktop desktop;
-    Downloader road{desktop, Downloader::Places{folder.filePath(QStringLiteral("movies.dat")),
-                                                folder.path() + QLatin1Char('/'),
-                                                QStringLiteral("127.0.0.1:9/xml-rpc")}};
-    SettingsStore settings{folder.filePath(QStringLiteral("Tessmark.conf"))};
-    InterfaceLanguage language{folder.path() + QLatin1Char('/'), road.messages, settings};
+    OfflineRoad stage;
+    Downloader &road = stage.road;
+    InterfaceLanguage &language = stage.language;
     MainWindow window{road, language};
-    SettingsDialog setup{road, language, settings, desktop, QStringLiteral("/usr/bin/tessmark")};
-    LoginDialog login{setup, road, desktop};
+    SettingsDialog setup{road, language, stage.settings, stage.desktop,
+                         QStringLiteral("/usr/bin/tessmark")};
+    LoginDialog login{setup, road, stage.desktop};
 
     Sections fixed;
     for (int key = 0; key < MessageTable::Count; ++key)
@@ -117,11 +112,8 @@ Expected expectedSections() {
     addControls(expected, QStringLiteral("Setup"), setup);
     addControls(expected, QStringLiteral("IMDB"), window.imdbDialog());
     addControls(expected, QStringLiteral("Login"), login);
+    addControls(expected, QStringLiteral("Notifi"), window.popup());
     return expected;
-}
-
-bool isOfWindowNotBuilt(const QString &section) {
-    return WindowsNotBuilt.contains(section.section(QLatin1Char('_'), 0, 0));
 }
 
 QString languageFolder() {
@@ -184,7 +176,7 @@ void LanguageFilesTest::file() {
             const QString where = section + QLatin1Char('/') + key;
             if (ini.value(section, key).value_or(QString()).isEmpty())
                 empty.append(where);
-            if (!expected.known.value(section).contains(key) && !isOfWindowNotBuilt(section))
+            if (!expected.known.value(section).contains(key))
                 unknown.append(where);
         }
     }

@@ -7,6 +7,7 @@
 #include "platform/Waiting.h"
 #include "retrieval/Downloader.h"
 #include "settings/Settings.h"
+#include "support/OfflineRoad.h"
 #include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 #include "ui/Artwork.h"
@@ -47,14 +48,7 @@ struct Movie {
 };
 
 // A window over a catalogue in a fresh folder; the service address leads nowhere.
-struct Stage {
-    QTemporaryDir folder;
-    RecordingDesktop desktop;
-    Downloader road{desktop, Downloader::Places{folder.path() + QStringLiteral("/movies.dat"),
-                                                folder.path() + QLatin1Char('/'),
-                                                QStringLiteral("127.0.0.1:9/xml-rpc")}};
-    SettingsStore settings{folder.path() + QStringLiteral("/Tessmark.conf")};
-    InterfaceLanguage language{folder.path() + QLatin1Char('/'), road.messages, settings};
+struct Stage : OfflineRoad {
     MainWindow window{road, language};
 
     Stage() {

@@ -172,6 +172,7 @@ private slots:
                          QStringLiteral("zażółć 1"),
                          QStringLiteral("/films/new"),
                          QStringLiteral("sq"),
+                         {},
                          {}});
         Run run(folder->path());
         run.start();
@@ -232,8 +233,13 @@ private slots:
     }
 
     void hidingIsNotClosing() {
-        storeEarlierRun(
-            {true, QStringLiteral("someone"), QStringLiteral("old"), {}, QStringLiteral("pl"), {}});
+        storeEarlierRun({true,
+                         QStringLiteral("someone"),
+                         QStringLiteral("old"),
+                         {},
+                         QStringLiteral("pl"),
+                         {},
+                         {}});
         Run run(folder->path());
         run.start();
         run.setup.show();
@@ -268,7 +274,7 @@ private slots:
         QFETCH(QString, storedCode);
         QFETCH(int, preselected);
         QFETCH(QString, storedAfterClose);
-        storeEarlierRun({true, {}, {}, {}, storedCode, {}});
+        storeEarlierRun({true, {}, {}, {}, storedCode, {}, {}});
         Run run(folder->path());
         run.start();
 
@@ -292,7 +298,7 @@ private slots:
 
     void autostartFollowsTheCheckBox() {
         // A stale entry from a run that had it ticked; the stored choice is now "off".
-        storeEarlierRun({false, {}, {}, {}, QStringLiteral("en"), {}});
+        storeEarlierRun({false, {}, {}, {}, QStringLiteral("en"), {}, {}});
         QDir().mkpath(folder->path() + QStringLiteral("/config/autostart"));
         {
             QFile stale(autostartEntry());
@@ -321,7 +327,7 @@ private slots:
         writeLanguage(QStringLiteral("English"), "[Setup_Button]\nbtnOK=OK\n");
         writeLanguage(QStringLiteral("Polski"), "[Setup_Button]\nbtnOK=Dobrze\n"
                                                 "[Messages]\n20=Ustawienia\n");
-        storeEarlierRun({true, {}, {}, {}, QStringLiteral("pl"), {}}, QStringLiteral("Polski"));
+        storeEarlierRun({true, {}, {}, {}, QStringLiteral("pl"), {}, {}}, QStringLiteral("Polski"));
         Run run(folder->path());
         run.start();
         QCOMPARE(run.setupUi.cLanguage->currentText(), QStringLiteral("Polski"));
@@ -385,6 +391,7 @@ private slots:
                          QStringLiteral("secret"),
                          {},
                          QStringLiteral("en"),
+                         {},
                          {}});
         Run run(folder->path());
         run.start();

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueModel.h"
 #include "retrieval/Downloader.h"
 #include "settings/Settings.h"
+#include "support/OfflineRoad.h"
 #include "support/RecordingDesktop.h"
 #include "ui/ImdbDialog.h"
 #include "ui/InterfaceLanguage.h"
@@ -32,25 +33,19 @@ QString languageFolder() {
 }
 
 // The windows with their language, as the program puts them together.
-struct Windows {
-    QTemporaryDir folder;
-    RecordingDesktop desktop;
-    Downloader road{desktop, Downloader::Places{folder.filePath(QStringLiteral("movies.dat")),
-                                                folder.path() + QLatin1Char('/'),
-                                                QStringLiteral("127.0.0.1:9/xml-rpc")}};
-    SettingsStore settings{folder.filePath(QStringLiteral("Tessmark.conf"))};
-    InterfaceLanguage language{languageFolder(), road.messages, settings};
-    MainWindow main{road, language};
-    SettingsDialog setup{road, language, settings, desktop, QStringLiteral("/usr/bin/tessmark")};
-    LoginDialog login{setup, road, desktop};
-
-    Windows() {
+struct Windows : OfflineRoad {
+    Windows()
+        : OfflineRoad(languageFolder()) {
         road.schedule.stop();
         language.addWindow(QStringLiteral("Panel"), &main);
         language.addWindow(QStringLiteral("Setup"), &setup);
         language.addWindow(QStringLiteral("IMDB"), &main.imdbDialog());
         language.addWindow(QStringLiteral("Login"), &login);
     }
+
+    MainWindow main{road, language};
+    SettingsDialog setup{road, language, settings, desktop, QStringLiteral("/usr/bin/tessmark")};
+    LoginDialog login{setup, road, desktop};
     QList<QWidget *> all() { return {&main, &setup, &main.imdbDialog(), &login}; }
 };
 

@@ -756,10 +756,19 @@ PANEL_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>{title}</title></head>
 <body style="margin:0;background:#1559A4;color:#fff;font:12px sans-serif">
 <p style="margin:8px">{title}</p>
-<p style="margin:8px;font-size:9px">TessmarkOK</p>
+<p style="margin:8px;font-size:9px">{marker}</p>
 <p style="margin:8px">Served by the local Vintrella-compatible service.</p>
+<p style="margin:8px"><a style="color:#fff" href="http://{address}/panel/zurare-offer.html">An offer</a>
+ &middot; <a style="color:#fff" href="http://{address}/files/tessmark-extra.exe">A program</a></p>
+<script>
+// The page moves on by itself, to an address the filter would take from a click.
+setTimeout(function () {{ location.href = "http://{address}/panel/zurare-rotate.html"; }}, 30000);
+</script>
 </body></html>
 """
+# The pages served at /panel/ without a file of the library's; all carry the marker, unless the
+# service runs with --panel-without-marker.
+PANEL_PAGES = ("main.html", "popup.html", "zurare-offer.html", "zurare-rotate.html")
 
 LOGIN_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Vintrella - log in</title></head>
@@ -1015,6 +1024,7 @@ class App:
         self.update_file = update_file
         self.quiet = quiet
         self.address = ""              # host:port that links point at; set once bound
+        self.panel_without_marker = False
         self.stopping = threading.Event()
 
     def update_answer(self) -> str:
@@ -1152,8 +1162,10 @@ class Handler(BaseHTTPRequestHandler):
         match = re.fullmatch(r"/panel/([\w.-]+)", path)
         if match:
             page = self._library_file("panel", match.group(1))
-            if page is None and match.group(1) in ("main.html", "popup.html"):
-                page = PANEL_PAGE.format(title=f"Vintrella {match.group(1)}").encode("utf-8")
+            if page is None and match.group(1) in PANEL_PAGES:
+                page = PANEL_PAGE.format(title=f"Vintrella {match.group(1)}", address=app.address,
+                                         marker="" if app.panel_without_marker else "TessmarkOK")
+                page = page.encode("utf-8")
             if page is not None:
                 return Answer(body=page, content_type="text/html; charset=utf-8")
         match = re.fullmatch(r"/files/([\w.-]+)", path)
@@ -1324,8 +1336,8 @@ library layout (--library DIR; every part is optional):
   DIR/update.txt                the update answer, sent as written; {address} is
                                 replaced by host:port of this service
   DIR/votes.json                written by the service: {"IDSubtitle": [scores]}
-  DIR/panel/NAME                pages served at /panel/NAME (main.html and popup.html
-                                are built in and carry the marker TessmarkOK)
+  DIR/panel/NAME                pages served at /panel/NAME (main.html, popup.html and two
+                                "zurare" pages are built in and carry the marker TessmarkOK)
   DIR/files/NAME                files served at /files/NAME (e.g. an installer)
   DIR/movies/M/                 one movie; M is any folder name
     movie.json                  {"hash": "16 hex digits", "size": bytes}, or a list
@@ -1382,6 +1394,8 @@ def parse_args(argv=None):
     parser.add_argument("--update-answer", type=Path, metavar="FILE",
                         help="send FILE as the update answer (overrides DIR/update.txt)")
     parser.add_argument("--quiet", action="store_true", help="no access lines on stderr")
+    parser.add_argument("--panel-without-marker", action="store_true",
+                        help="serve the built-in panel pages without the marker TessmarkOK")
     group = parser.add_argument_group(
         "self-update (the update answer orders the installer at " + INSTALLER_PATH + ")")
     group.add_argument("--installer-record", type=Path, metavar="FILE",
@@ -1431,6 +1445,7 @@ def main(argv=None) -> int:
         temporary = Path(tempfile.mkdtemp(prefix="vintrella-library-"))
     library = Library(args.library or temporary)
     app = App(library, RequestLog(args.log), args.update_answer, args.quiet, installer)
+    app.panel_without_marker = args.panel_without_marker
     try:
         app.misbehaviour.apply(misbehaviour_from_args(args))
     except (ValueError, argparse.ArgumentTypeError) as error:

@@ -325,6 +325,16 @@ class ServiceTests(unittest.TestCase):
             status, _, body = self.request("GET", page)
             self.assertEqual(status, 200)
             self.assertIn(b"TessmarkOK", body)
+        # The main page exercises the whole navigation filter: a clicked advert, a program and a
+        # move of its own to an advert address.
+        _, _, body = self.request("GET", "/panel/main.html")
+        address = f"http://127.0.0.1:{self.port}"
+        for link in (f'href="{address}/panel/zurare-offer.html"',
+                     f'href="{address}/files/tessmark-extra.exe"',
+                     f'location.href = "{address}/panel/zurare-rotate.html"'):
+            self.assertIn(link.encode(), body)
+        for page in ("/panel/zurare-offer.html", "/panel/zurare-rotate.html"):
+            self.assertIn(b"TessmarkOK", self.request("GET", page)[2])
 
     def test_log_records_method_params_and_http_version(self):
         body = ('<?xml version="1.0"?><methodCall><methodName>LogIn</methodName><params>'
