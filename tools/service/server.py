@@ -432,6 +432,7 @@ INVALID_FORMAT = "402 Subtitles has invalid format"
 NOT_FOUND = "404 Subtitle not found"
 INVALID_PARAMS = "408 Invalid parameters"
 HASH_MISMATCH = "410 Subtitle hash does not match its content"
+NO_MOVIE = "411 Movie unknown, IMDb number missing"
 
 
 def _param(params, index, kind):
@@ -693,11 +694,14 @@ class VintrellaService:
             if hashlib.md5(part["content"]).hexdigest() != part["subhash"].lower():
                 return {"status": HASH_MISMATCH}
         existing = self.library.subtitle_by_hash(parts[0]["subhash"])
+        imdb = imdb_digits(base.get("idmovieimdb"))
         if existing:
             subtitle_id = existing[1].id
+        elif not imdb and not self.library.movie_by_hash(parts[0]["moviehash"], parts[0]["moviebytesize"]):
+            return {"status": NO_MOVIE}         # a subtitle of no known movie would never be found
         else:
-            subtitle_id = self.library.store_upload(parts, lang, imdb_digits(base.get("idmovieimdb")),
-                                                    user or "anonymous", str(base.get("subauthorcomment", "")))
+            subtitle_id = self.library.store_upload(parts, lang, imdb, user or "anonymous",
+                                                    str(base.get("subauthorcomment", "")))
         return {"status": OK, "data": f"http://{address}/download/{subtitle_id}.zip"}
 
 

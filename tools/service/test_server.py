@@ -297,10 +297,12 @@ class ServiceTests(unittest.TestCase):
         refused = [(token, {**part1, "subcontent": "not base64 zlib"}, "402 Subtitles has invalid format"),
                    (token, {**part1, "subcontent": pack(cd2)}, "410 Subtitle hash does not match its content"),
                    (token, {**part1, "subhash": "../../x", "subcontent": pack(cd1)}, "408 Invalid parameters"),
-                   ("f00d" * 8, {**part1, "subcontent": pack(cd1)}, "401 Unauthorized")]
+                   ("f00d" * 8, {**part1, "subcontent": pack(cd1)}, "401 Unauthorized"),
+                   (token, {**part1, "subcontent": pack(cd1)}, "411 Movie unknown, IMDb number missing")]
         for session, bad, status in refused:
             with self.subTest(status=status):
-                answer = self.call("UploadSubtitles", session, {"cd1": bad, "baseinfo": baseinfo})
+                info = {**baseinfo, "idmovieimdb": ""} if status.startswith("411") else baseinfo
+                answer = self.call("UploadSubtitles", session, {"cd1": bad, "baseinfo": info})
                 self.assertEqual(scan(answer, "status"), status)
         for method, params in (("TryUploadSubtitles", {"cd1": part1}), ("DetectLanguage", [pack(cd1)])):
             with self.subTest(method=method):
@@ -326,7 +328,7 @@ class ServiceTests(unittest.TestCase):
     def test_an_uploaded_name_never_becomes_a_path(self):
         token = self.token("alice", "secret")
         content = b"1\r\n00:00:01,000 --> 00:00:02,000\r\nDalej.\r\n"
-        baseinfo = {"idmovieimdb": "", "sublanguageid": "pol", "subauthorcomment": ""}
+        baseinfo = {"idmovieimdb": "7000001", "sublanguageid": "pol", "subauthorcomment": ""}
         for number, name in enumerate(("../../../escape.srt", "..\\..\\escape.srt", "x.s/rt"), 1):
             with self.subTest(name=name):
                 data = content + bytes([number])
