@@ -258,6 +258,7 @@ void MainWindow::buildLowerArea() {
     m_subtitleFileDialog->setObjectName(QStringLiteral("SubtitleFileDialog"));
     m_subtitleFileDialog->setFileMode(QFileDialog::ExistingFile);
     m_subtitleFileDialog->setNameFilters(qtNameFilters(m_language.subtitleFilter()));
+    connect(m_subtitleFileDialog, &QDialog::accepted, this, &MainWindow::onSubtitleFileChosen);
     m_imdbDialog = std::make_unique<ImdbDialog>(m_road);
 }
 
@@ -469,16 +470,23 @@ void MainWindow::onBtnSubSendClicked() {
     Session &session = m_road.session;
     if (!session.account().user.isEmpty() && !session.account().password.isEmpty() &&
         session.checkLogin(true)) {
-        const int row = selectedRow();
-        if (row < 0 || m_subtitleFileDialog->exec() != QDialog::Accepted)
-            return;
-        SubtitleUpload::upload(
-            m_road, row, m_subtitleFileDialog->selectedFiles().value(0),
-            [this, row] { return m_imdbDialog->askFor(row) == QDialog::Accepted; });
+        // Opened without an event loop of its own: the upload goes on from its acceptance.
+        if (selectedRow() >= 0)
+            m_subtitleFileDialog->open();
         return;
     }
     if (m_road.desktop.askYesNo(m_road.messages.message(MessageKey::RegisterQuestion)))
         m_road.desktop.openUrl(m_road.probe.answer().siteAddress);
+}
+
+// The dialog is window modal, so the selection is still the one the upload was asked for.
+void MainWindow::onSubtitleFileChosen() {
+    const int row = selectedRow();
+    const QString subtitle = m_subtitleFileDialog->selectedFiles().value(0);
+    if (row < 0 || subtitle.isEmpty())
+        return;
+    SubtitleUpload::upload(m_road, row, subtitle,
+                           [this, row] { return m_imdbDialog->askFor(row) == QDialog::Accepted; });
 }
 
 void MainWindow::onBtnIMDBClicked() {

@@ -111,6 +111,7 @@ private:
     void onPopupMenuRatingsTriggered(QAction *item);
     bool askAccount();
     void onBtnSubSendClicked();
+    void onSubtitleFileChosen();
     void onBtnReloadStyleClicked();
     void refreshAfterRemoval();
     void afterRun();

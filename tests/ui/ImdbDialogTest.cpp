@@ -4,12 +4,12 @@
 #include "support/QtPrinters.h"
 #include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
+#include "support/WhenShown.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -158,7 +158,7 @@ TEST_F(ImdbDialogTest, ConfirmingChangesTheEntry) {
         const int row = road->list.append(movie, QStringLiteral("1"), QStringLiteral("0"));
         desktop.scriptAnswers({answer.yes});
 
-        QTimer::singleShot(0, dialog.get(), [this] {
+        WhenShown confirm(*dialog, [this] {
             check(QStringLiteral("tt0803114"));
             button("btnOK")->click();
         });
