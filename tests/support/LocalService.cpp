@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <csignal>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -46,6 +48,9 @@ void LocalService::writeLibraryFile(const QString &relative, const QByteArray &b
 
 void LocalService::start(const QStringList &extraArguments) {
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The service shares the test's error output: should the test die without its destructor,
+    // the service must go too, or it would hold that output open and the test runner with it.
+    server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     server.start(QStringLiteral("python3"),
                  QStringList{serverScript(), QStringLiteral("--port"), QStringLiteral("0"),
                              QStringLiteral("--quiet"), QStringLiteral("--library"), libraryPath(),

@@ -1,4 +1,5 @@
 #include "e2e/RoadFixture.h"
+#include "settings/MessageTable.h"
 #include "settings/Settings.h"
 #include "support/WhenShown.h"
 #include "ui/ImdbDialog.h"
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -25,8 +27,9 @@ const QByteArray EnglishText = "1\r\n00:00:01,000 --> 00:00:03,000\r\nI do not k
 const QString NumberOnly = QStringLiteral("5550123");
 
 // The window of a registered user over the road against the local service. Each upload goes the
-// way a person goes: select the movie, press UPLOAD, choose the subtitle file.
-class UploadTest : public RoadFixture {
+// way a person goes: select the movie, press UPLOAD, choose the subtitle file; a score is chosen
+// in the menu under RATE.
+class ContributionTest : public RoadFixture {
 protected:
     void SetUp() override {
         service.writeLibraryFile(QStringLiteral("accounts.json"), R"({"wanda": "sosna9"})");
@@ -89,7 +92,7 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
-TEST_F(UploadTest, OutcomesAgainstTheService) {
+TEST_F(ContributionTest, OutcomesAgainstTheService) {
     enum class Movie { KnownWithTheSubtitle, Known, Unknown };
     enum class Dialog { NotShown, ConfirmedYes, ConfirmedNo, Cancelled };
     const QString sent = QStringLiteral("Vintrella: Subtitles sent!");
@@ -208,7 +211,7 @@ TEST_F(UploadTest, OutcomesAgainstTheService) {
     }
 }
 
-TEST_F(UploadTest, AFileThatIsNoSubtitleIsRefusedBeforeAnythingIsSent) {
+TEST_F(ContributionTest, AFileThatIsNoSubtitleIsRefusedBeforeAnythingIsSent) {
     const QString movie = movieFile(QStringLiteral("Film.avi"));
     knowMovie(movie, QStringLiteral("0803114"), {});
     openWindow();
@@ -236,7 +239,7 @@ TEST_F(UploadTest, AFileThatIsNoSubtitleIsRefusedBeforeAnythingIsSent) {
 
 // Two parts in folders CD1 and CD2 under the same names go up from one catalogue in one upload;
 // a search from another catalogue brings both subtitles down next to its copy of the movie.
-TEST_F(UploadTest, ATwoPartSubtitleGoesUpFromOneCatalogueAndComesDownToAnother) {
+TEST_F(ContributionTest, ATwoPartSubtitleGoesUpFromOneCatalogueAndComesDownToAnother) {
     folder.makeFolder(QStringLiteral("CD1"));
     folder.makeFolder(QStringLiteral("CD2"));
     const QString first = movieFile(QStringLiteral("CD1/Ostatni Rejs.avi"));
@@ -267,6 +270,83 @@ TEST_F(UploadTest, ATwoPartSubtitleGoesUpFromOneCatalogueAndComesDownToAnother) 
     ASSERT_EQ(other.schedule.runNow(SearchTrigger::Button), RunOutcome::Placed);
     EXPECT_EQ(elsewhere.readFile(QStringLiteral("cd1.srt")), PolishText);
     EXPECT_EQ(elsewhere.readFile(QStringLiteral("cd2.srt")), secondText);
+}
+
+TEST_F(ContributionTest, WithoutAWorkingAccountUploadOffersTheRegistrationPage) {
+    openWindow();
+    const int row = add(movieFile(QStringLiteral("Film.avi")));
+    find<MovieListView>(window.get(), "ListView")->selectRow(row);
+    const QString question = road->messages.message(MessageKey::RegisterQuestion);
+    const struct {
+        const char *name;
+        Account account;
+        bool yes;
+        QList<RecordingDesktop::Call> calls;
+    } cases[] = {
+        {"no account, no", {}, false, {{QStringLiteral("question"), {question}}}},
+        {"refused password, yes",
+         {QStringLiteral("wanda"), QStringLiteral("jodla")},
+         true,
+         {{QStringLiteral("question"), {question}},
+          // The page the service's update answer names.
+          {QStringLiteral("url"), {QStringLiteral("http://%1/login").arg(service.address())}}}},
+    };
+    for (const auto &path : cases) {
+        SCOPED_TRACE(path.name);
+        desktop.clear();
+        road->session.setAccount(path.account);
+        desktop.scriptAnswers({path.yes});
+        find<QAbstractButton>(window.get(), "btnSubSend")->click();
+        QList<RecordingDesktop::Call> seen = desktop.calls();
+        seen.removeIf([](const auto &call) { return call.kind == QLatin1String("busy"); });
+        EXPECT_EQ(seen, path.calls);
+        EXPECT_FALSE(find<QFileDialog>(window.get(), "SubtitleFileDialog")->isVisible());
+    }
+    EXPECT_FALSE(service.rpcMethods().contains(QStringLiteral("TryUploadSubtitles")));
+}
+
+TEST_F(ContributionTest, RatingFromTheMenuUnderRate) {
+    const QString movie = movieFile(QStringLiteral("Kwiecień.mkv"));
+    knowMovie(movie, QStringLiteral("0803114"), {{QStringLiteral("Kwiecien.srt"), PolishText}});
+    openWindow();
+    const int row = add(movie);
+    ASSERT_EQ(runFromButton(), RunOutcome::Placed);
+    QDialog login;
+    window->setLoginDialog(&login);
+    find<MovieListView>(window.get(), "ListView")->selectRow(row);
+    ASSERT_TRUE(find<QAbstractButton>(window.get(), "BtnAddComment")->isEnabled());
+    QAction *seven = find<QMenu>(window.get(), "PopupMenuRatings")->actions().value(6);
+    ASSERT_NE(seven, nullptr);
+
+    const struct {
+        const char *name;
+        Account settings;
+        bool loginAccepted;
+        int loginShown;
+        QStringList messages;
+    } cases[] = {
+        {"working account", Registered, false, 0, {QStringLiteral("Vintrella: OK")}},
+        {"no account, the log-in dialog gives one", {}, true, 1, {QStringLiteral("Vintrella: OK")}},
+        {"no account, the log-in dialog cancelled", {}, false, 1, {}},
+    };
+    for (const auto &path : cases) {
+        SCOPED_TRACE(path.name);
+        desktop.clear();
+        road->session.setAccount(path.settings);
+        WhenShown dialog(login, [&] {
+            if (!path.loginAccepted)
+                return;
+            road->session.setAccount(Registered);
+            login.accept();
+        });
+        const qsizetype votes = service.rpcMethods().count(QStringLiteral("SubtitlesVote"));
+        seven->trigger();
+        EXPECT_EQ(dialog.times(), path.loginShown);
+        EXPECT_EQ(desktop.messages(), path.messages);
+        EXPECT_EQ(service.rpcMethods().count(QStringLiteral("SubtitlesVote")),
+                  votes + (path.messages.isEmpty() ? 0 : 1));
+    }
+    EXPECT_EQ(service.rpcMethods().last(), QStringLiteral("LogOut"));
 }
 
 } // namespace
