@@ -33,6 +33,9 @@ class ContributionTest : public RoadFixture {
 protected:
     void SetUp() override {
         service.writeLibraryFile(QStringLiteral("accounts.json"), R"({"wanda": "sosna9"})");
+        // An update answer without panel pages: the popup of a download would otherwise start
+        // the browser engine, which these tests have no use for.
+        service.writeLibraryFile(QStringLiteral("update.txt"), "OK\r\nsiteurl={address}/login\r\n");
         service.writeLibraryFile(QStringLiteral("movies/") + NumberOnly +
                                      QStringLiteral("/details.json"),
                                  QStringLiteral(R"({"imdb": "%1", "title": "Zimowy Port",
