@@ -104,6 +104,7 @@ private:
     void say(const QString &text) { m_road.desktop.showMessage(text); }
     void sayMessage(int key) { say(m_road.messages.message(key)); }
     std::optional<QString> imdbNumber(const QString &tryAnswer);
+    bool resumeSession(const QString &uploadToken);
     bool hasLanguage(const QString &encoded);
     std::optional<std::optional<UploadPart>> secondPart(const QString &subtitlePath);
 
@@ -184,10 +185,21 @@ std::optional<QString> Dialogue::imdbNumber(const QString &tryAnswer) {
     if (QString known = imdbNumberOrEmpty(readXmlValue(*checked, QStringLiteral("MovieImdbID"), 1));
         !known.isEmpty())
         return known;
-    if (!m_askImdb())
+    const QString uploadToken = m_road.session.token();
+    if (!m_askImdb() || !resumeSession(uploadToken))
         return std::nullopt;
     // Still empty when the person declined to store the number.
     return m_road.list.entry(m_row).imdb;
+}
+
+// The dialog's check logs in anonymously, in place of the upload's session; the upload goes on
+// in a session of the account again, so that it is the person's and not nobody's.
+bool Dialogue::resumeSession(const QString &uploadToken) {
+    Session &session = m_road.session;
+    if (session.token() == uploadToken)
+        return true;
+    session.logOut();
+    return session.logIn(session.account().user, session.account().password);
 }
 
 // True when the service reads the subtitle in the chosen language.

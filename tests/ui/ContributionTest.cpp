@@ -8,8 +8,10 @@
 #include "ui/MovieListView.h"
 
 #include <QAbstractButton>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
@@ -140,9 +142,9 @@ TEST_F(ContributionTest, OutcomesAgainstTheService) {
          PolishText + "3",
          Dialog::ConfirmedYes,
          {QStringLiteral("TryUploadSubtitles"), QStringLiteral("CheckMovieHash"),
-          QStringLiteral("LogIn"), QStringLiteral("GetIMDBMovieDetails"),
-          QStringLiteral("DetectLanguage"), QStringLiteral("UploadSubtitles"),
-          QStringLiteral("LogOut")},
+          QStringLiteral("LogIn"), QStringLiteral("GetIMDBMovieDetails"), QStringLiteral("LogOut"),
+          QStringLiteral("LogIn"), QStringLiteral("DetectLanguage"),
+          QStringLiteral("UploadSubtitles"), QStringLiteral("LogOut")},
          {sent},
          NumberOnly,
          NumberOnly},
@@ -151,8 +153,9 @@ TEST_F(ContributionTest, OutcomesAgainstTheService) {
          PolishText + "4",
          Dialog::ConfirmedNo,
          {QStringLiteral("TryUploadSubtitles"), QStringLiteral("CheckMovieHash"),
-          QStringLiteral("LogIn"), QStringLiteral("GetIMDBMovieDetails"),
-          QStringLiteral("DetectLanguage"), QStringLiteral("UploadSubtitles")},
+          QStringLiteral("LogIn"), QStringLiteral("GetIMDBMovieDetails"), QStringLiteral("LogOut"),
+          QStringLiteral("LogIn"), QStringLiteral("DetectLanguage"),
+          QStringLiteral("UploadSubtitles")},
          {QStringLiteral("Vintrella: 411 Movie unknown, IMDb number missing")},
          QString(),
          QString()},
@@ -212,6 +215,17 @@ TEST_F(ContributionTest, OutcomesAgainstTheService) {
             outcome.imdbSent);
         EXPECT_EQ(road->list.entry(row).imdb, outcome.imdbStored);
     }
+    // Every stored upload is the account's, also the one sent after the IMDb dialog's check.
+    QStringList uploaders;
+    QDirIterator stored(service.libraryPath(QStringLiteral("movies")),
+                        {QStringLiteral("info.json")}, QDir::Files, QDirIterator::Subdirectories);
+    while (stored.hasNext()) {
+        QFile info(stored.next());
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+        uploaders.append(
+            QJsonDocument::fromJson(info.readAll())[QStringLiteral("uploader")].toString());
+    }
+    EXPECT_EQ(uploaders, QStringList(2, Registered.user));
 }
 
 TEST_F(ContributionTest, AFileThatIsNoSubtitleIsRefusedBeforeAnythingIsSent) {
