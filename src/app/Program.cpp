@@ -10,6 +10,7 @@
 #include "platform/Waiting.h"
 #include "retrieval/Downloader.h"
 #include "settings/Settings.h"
+#include "ui/ImdbDialog.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
@@ -73,9 +74,11 @@ Program::Program(SettingsStore &store, SingleInstance &firstInstance, QtDesktop 
                                                QCoreApplication::applicationFilePath());
     m_login = std::make_unique<LoginDialog>(*m_setup, *m_road, m_desktop);
     m_mainWindow->setSettingsWindow(m_setup.get());
+    m_mainWindow->setLoginDialog(m_login.get());
 
     m_language->addWindow(QStringLiteral("Panel"), m_mainWindow.get());
     m_language->addWindow(QStringLiteral("Setup"), m_setup.get());
+    m_language->addWindow(QStringLiteral("IMDB"), &m_mainWindow->imdbDialog());
     m_language->addWindow(QStringLiteral("Notifi"), &m_mainWindow->popup());
     m_language->addWindow(QStringLiteral("Login"), m_login.get());
     m_language->setSettingsWindow(m_setup.get());

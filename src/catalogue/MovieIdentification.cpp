@@ -74,6 +74,12 @@ std::optional<qint64> trailerLength(const char *lastTwelveBytes) {
 
 } // namespace
 
+QString md5Hex(const QByteArray &bytes) {
+    Md5 md5;
+    md5.add(bytes.constData(), bytes.size());
+    return md5.hex();
+}
+
 QString computeMovieHash(const QString &path, bool withMd5, IntakeValues &intake) {
     QFile file;
     if (!openRegularFile(file, path))

@@ -36,5 +36,8 @@ QString sizeText(qint64 size, const QLocale &locale = QLocale::system());
 // The size of a file; 0 when there is no such file.
 qint64 fileSizeOf(const QString &path);
 
+// Lower-case hex MD5 of bytes.
+QString md5Hex(const QByteArray &bytes);
+
 // Lower-case hex MD5 of the whole file; nullopt when it cannot be read or is not a regular file.
 std::optional<QString> fileMd5(const QString &path);

@@ -28,18 +28,18 @@ Downloader::Downloader(Desktop &effects, Places where, QObject *parent)
     , session(clients.HCService, places.serviceUrl, probe, desktop, messages)
     , lookups(clients.HCService, session)
     , search({list, clients.HCService, session, lookups, probe, mediaInfo, desktop, messages,
-              places.serviceUrl, places.tempFolder,
-              [this] {
-                  return m_subtitleLanguage < 0
-                             ? QString()
-                             : SubtitleLanguages::threeLetterCode(m_subtitleLanguage);
-              },
+              places.serviceUrl, places.tempFolder, [this] { return subtitleLanguageCode(); },
               [this] {
                   return placement();
               }})
     , schedule(search, desktop, messages) {
     connect(&intake, &Intake::moviesAdded, this, [this] { saveCatalogue(); });
     connect(&search, &SearchRun::runFinished, this, [this] { saveCatalogue(); });
+}
+
+QString Downloader::subtitleLanguageCode() const {
+    return m_subtitleLanguage < 0 ? QString()
+                                  : SubtitleLanguages::threeLetterCode(m_subtitleLanguage);
 }
 
 Placement Downloader::placement() const {

@@ -44,6 +44,8 @@ public:
     // The subtitle language, as a position in the language table; -1 for none.
     void setSubtitleLanguage(int position) { m_subtitleLanguage = position; }
     int subtitleLanguagePosition() const { return m_subtitleLanguage; }
+    // Its three-letter service code; empty for none.
+    QString subtitleLanguageCode() const;
     // The options beyond the classic behaviour, as the settings dialog loaded or last stored
     // them; the pieces that act on one read it here, and the naming and encoding of placed
     // subtitles follow them from the next package on.

@@ -49,3 +49,9 @@ bool Session::checkLogin(bool showMessages) {
     }
     return logIn(m_account.user, m_account.password);
 }
+
+bool Session::logInRegistered(const std::function<bool()> &askAccount) {
+    if (!m_account.user.isEmpty() && !m_account.password.isEmpty() && checkLogin(false))
+        return true;
+    return askAccount() && checkLogin(true);
+}

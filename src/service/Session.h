@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Connectivity;
@@ -33,6 +34,10 @@ public:
     bool logOut();
     // Logs in with the account; with showMessages set, says why it did not even try.
     bool checkLogin(bool showMessages);
+    // The log-in of a registered user's contribution: the account when it is complete and logs
+    // in quietly, else whatever askAccount (the log-in dialog, true on OK) puts there, saying why
+    // that did not log in. False when the user cancelled or the log-in failed.
+    bool logInRegistered(const std::function<bool()> &askAccount);
 
     const QString &token() const { return m_token; }
     const Account &account() const { return m_account; }

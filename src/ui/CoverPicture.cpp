@@ -53,13 +53,14 @@ bool save(const QString &cacheFile, const QByteArray &bytes, QString &error) {
 
 } // namespace
 
-Cover fetchCover(ServiceClients &clients, const MovieEntry &entry, const QString &tempFolder) {
+Cover fetchCover(ServiceClients &clients, const MovieEntry &entry, const QString &tempFolder,
+                 CacheUse cache) {
     const QString address = entry.cover;
     if (address.isEmpty())
         return {};
     // An entry without an IMDb number has no cache file: its cover is fetched and shown only.
     const QString cacheFile = coverCachePath(tempFolder, entry);
-    if (!cacheFile.isEmpty() && QFile::exists(cacheFile))
+    if (cache == CacheUse::Reuse && !cacheFile.isEmpty() && QFile::exists(cacheFile))
         return load(cacheFile);
 
     const auto client = clients.makeCoverClient();

@@ -31,8 +31,11 @@ struct Cover {
 // The cover of entry, from the cache file in tempFolder (with its trailing separator) or fetched
 // once with a fresh cover client of clients (https addresses over TLS) and saved there first. A
 // failed fetch leaves no cache file, so the next call tries again; a body that was saved but is no
-// readable picture stays in the cache.
-Cover fetchCover(ServiceClients &clients, const MovieEntry &entry, const QString &tempFolder);
+// readable picture stays in the cache. With Refresh the fetch happens even when the cache holds
+// the cover, and replaces it.
+enum class CacheUse { Reuse, Refresh };
+Cover fetchCover(ServiceClients &clients, const MovieEntry &entry, const QString &tempFolder,
+                 CacheUse cache = CacheUse::Reuse);
 
 // Puts cover into target, stretched to its box: hidden for None, shown for Picture, untouched
 // for Failed.

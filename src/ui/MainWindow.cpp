@@ -3,9 +3,12 @@
 #include "platform/QtDesktop.h"
 #include "platform/Waiting.h"
 #include "retrieval/Downloader.h"
+#include "retrieval/Rating.h"
+#include "retrieval/SubtitleUpload.h"
 #include "service/Endpoints.h"
 #include "ui/Artwork.h"
 #include "ui/DetailPanel.h"
+#include "ui/ImdbDialog.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/MovieListView.h"
 #include "ui/NotificationPopup.h"
@@ -218,6 +221,7 @@ void MainWindow::buildLowerArea() {
     connect(m_btnIMDB, &QAbstractButton::clicked, this, &MainWindow::onBtnIMDBClicked);
     connect(m_btnPlay, &QAbstractButton::clicked, this, &MainWindow::onBtnPlayClicked);
     connect(m_btnSetup, &QAbstractButton::clicked, this, &MainWindow::onBtnSetupClicked);
+    connect(m_btnSubSend, &QAbstractButton::clicked, this, &MainWindow::onBtnSubSendClicked);
 
     // The scores 1 to 10 of the rating menu (N11 .. N101), opened by a press on BtnAddComment.
     m_popupMenuRatings = new QMenu(this);
@@ -228,6 +232,7 @@ void MainWindow::buildLowerArea() {
         item->setData(score);
     }
     m_btnAddComment->setDropDownMenu(m_popupMenuRatings);
+    connect(m_popupMenuRatings, &QMenu::triggered, this, &MainWindow::onPopupMenuRatingsTriggered);
 
     m_details = new DetailPanel(*this, m_road);
     for (QWidget *control : m_details->controls())
@@ -253,6 +258,8 @@ void MainWindow::buildLowerArea() {
     m_subtitleFileDialog->setObjectName(QStringLiteral("SubtitleFileDialog"));
     m_subtitleFileDialog->setFileMode(QFileDialog::ExistingFile);
     m_subtitleFileDialog->setNameFilters(qtNameFilters(m_language.subtitleFilter()));
+    connect(m_subtitleFileDialog, &QDialog::accepted, this, &MainWindow::onSubtitleFileChosen);
+    m_imdbDialog = std::make_unique<ImdbDialog>(m_road);
 }
 
 // The window's commands for the keyboard. They press the buttons, so that a disabled button's
@@ -359,10 +366,8 @@ void MainWindow::refreshPanels() {
         m_details->clear();
     const MovieEntry *selected = row >= 0 ? &list.entry(row) : nullptr;
     m_btnIMDB->setEnabled(selected && !selected->imdb.isEmpty());
-    // Rating (a downloaded movie selected) and upload (any movie selected) follow the same
-    // refresh once the window offers them; until then their buttons stay disabled.
-    m_btnAddComment->setEnabled(false);
-    m_btnSubSend->setEnabled(false);
+    m_btnAddComment->setEnabled(selected && selected->state == MovieState::Downloaded);
+    m_btnSubSend->setEnabled(selected);
     // The button is also the mark of a search run in progress: runs never overlap.
     m_btnCheckAll->setEnabled(list.rowCount() > 0 && !m_road.search.isRunning());
     m_btnPlay->setEnabled(selected && selected->state != MovieState::Missing);
@@ -439,6 +444,43 @@ void MainWindow::onBtnPlayClicked() {
     // Nothing is said when no player opens it.
     if (!m_road.desktop.openFile(movie))
         qCWarning(lcUi) << "No application opened" << movie;
+}
+
+void MainWindow::onPopupMenuRatingsTriggered(QAction *item) {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    voteForSubtitle(m_road, m_road.list.entry(row).subId, item->data().toInt(),
+                    [this] { return askAccount(); });
+}
+
+bool MainWindow::askAccount() {
+    QDialog *const dialog = m_loginDialog.data();
+    return dialog && dialog->exec() == QDialog::Accepted;
+}
+
+// Only a registered user uploads; anyone else is offered the registration page.
+void MainWindow::onBtnSubSendClicked() {
+    Session &session = m_road.session;
+    if (!session.account().user.isEmpty() && !session.account().password.isEmpty() &&
+        session.checkLogin(true)) {
+        // Opened without an event loop of its own: the upload goes on from its acceptance.
+        if (selectedRow() >= 0)
+            m_subtitleFileDialog->open();
+        return;
+    }
+    if (m_road.desktop.askYesNo(m_road.messages.message(MessageKey::RegisterQuestion)))
+        m_road.desktop.openUrl(m_road.probe.answer().siteAddress);
+}
+
+// The dialog is window modal, so the selection is still the one the upload was asked for.
+void MainWindow::onSubtitleFileChosen() {
+    const int row = selectedRow();
+    const QString subtitle = m_subtitleFileDialog->selectedFiles().value(0);
+    if (row < 0 || subtitle.isEmpty())
+        return;
+    SubtitleUpload::upload(m_road, row, subtitle,
+                           [this, row] { return m_imdbDialog->askFor(row) == QDialog::Accepted; });
 }
 
 void MainWindow::onBtnIMDBClicked() {

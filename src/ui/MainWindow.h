@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -12,9 +13,11 @@
 class DetailPanel;
 class Downloader;
 class ImageButton;
+class ImdbDialog;
 class InterfaceLanguage;
 class MovieListView;
 class NotificationPopup;
+class QAction;
 class QCheckBox;
 class QFileDialog;
 class QLabel;
@@ -65,6 +68,10 @@ public:
 
     // The settings window that btnSetup shows and hides.
     void setSettingsWindow(QWidget *window) { m_settingsWindow = window; }
+    // The log-in dialog that the contributions show when the settings hold no working account.
+    void setLoginDialog(QDialog *dialog) { m_loginDialog = dialog; }
+    // The dialog that asks for a movie's IMDb number when the upload finds none.
+    ImdbDialog &imdbDialog() const { return *m_imdbDialog; }
     // The selected row of the list, or -1.
     int selectedRow() const;
     // Whether folders are watched: like movies still searched, they keep the program running
@@ -104,6 +111,10 @@ private:
     void onBtnPlayClicked();
     void onBtnIMDBClicked();
     void onBtnSetupClicked();
+    void onPopupMenuRatingsTriggered(QAction *item);
+    bool askAccount();
+    void onBtnSubSendClicked();
+    void onSubtitleFileChosen();
     void onBtnReloadStyleClicked();
     void refreshAfterRemoval();
     void afterRun();
@@ -146,6 +157,9 @@ private:
     QFileDialog *m_subtitleFileDialog = nullptr;
 
     QPointer<QWidget> m_settingsWindow;
+    QPointer<QDialog> m_loginDialog;
+    // A window of its own, translated under its own prefix.
+    std::unique_ptr<ImdbDialog> m_imdbDialog;
     bool m_shownOnce = false;
     bool m_watchingFolders = false;
     // Moving the window by its background.

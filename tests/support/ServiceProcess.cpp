@@ -1,5 +1,8 @@
 #include "support/ServiceProcess.h"
 
+#include <csignal>
+#include <sys/prctl.h>
+
 ServiceProcess::~ServiceProcess() {
     if (m_server.state() == QProcess::NotRunning)
         return;
@@ -11,6 +14,9 @@ ServiceProcess::~ServiceProcess() {
 
 QString ServiceProcess::start(const QStringList &arguments) {
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The service shares the test's error output: should the test die without its destructor,
+    // the service must go too, or it would hold that output open and the test runner with it.
+    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_server.start(QStringLiteral("python3"),
                    QStringList{QStringLiteral(TESSMARK_SOURCE_DIR "/tools/service/server.py"),
                                QStringLiteral("--port"), QStringLiteral("0")} +

@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "support/OfflineRoad.h"
 #include "support/RecordingDesktop.h"
+#include "ui/ImdbDialog.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
@@ -28,10 +29,6 @@
 namespace {
 
 using Sections = QHash<QString, QSet<QString>>; // lower-case section -> lower-case keys
-
-// The language files also carry the sections of a window that this program does not build (the
-// IMDb number dialog); its keys are checked for values only.
-const QStringList WindowsNotBuilt = {QStringLiteral("imdb")};
 
 // The section suffixes under which InterfaceLanguage looks a control up, by its kind.
 QStringList sectionSuffixes(const QObject *control) {
@@ -113,13 +110,10 @@ Expected expectedSections() {
     expected.known[QStringLiteral("language")] = {QStringLiteral("code")};
     addControls(expected, QStringLiteral("Panel"), window);
     addControls(expected, QStringLiteral("Setup"), setup);
+    addControls(expected, QStringLiteral("IMDB"), window.imdbDialog());
     addControls(expected, QStringLiteral("Login"), login);
     addControls(expected, QStringLiteral("Notifi"), window.popup());
     return expected;
-}
-
-bool isOfWindowNotBuilt(const QString &section) {
-    return WindowsNotBuilt.contains(section.section(QLatin1Char('_'), 0, 0));
 }
 
 QString languageFolder() {
@@ -182,7 +176,7 @@ void LanguageFilesTest::file() {
             const QString where = section + QLatin1Char('/') + key;
             if (ini.value(section, key).value_or(QString()).isEmpty())
                 empty.append(where);
-            if (!expected.known.value(section).contains(key) && !isOfWindowNotBuilt(section))
+            if (!expected.known.value(section).contains(key))
                 unknown.append(where);
         }
     }

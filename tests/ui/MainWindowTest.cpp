@@ -263,7 +263,13 @@ void MainWindowTest::enablingRules_data() {
     QTest::newRow("selected downloaded movie")
         << QList<Movie>{movie(MovieState::New), movie(MovieState::Downloaded, "471825")} << 1
         << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnRemoveDownloaded"),
-                       QStringLiteral("btnPlay"), QStringLiteral("btnIMDB")};
+                       QStringLiteral("btnPlay"), QStringLiteral("btnIMDB"),
+                       QStringLiteral("BtnAddComment")};
+    // Only a downloaded subtitle can be rated.
+    QTest::newRow("selected movie beside a downloaded one")
+        << QList<Movie>{movie(MovieState::New), movie(MovieState::Downloaded, "471825")} << 0
+        << QStringList{QStringLiteral("btnCheckAll"), QStringLiteral("btnRemoveDownloaded"),
+                       QStringLiteral("btnPlay")};
 }
 
 void MainWindowTest::enablingRules() {
@@ -281,6 +287,9 @@ void MainWindowTest::enablingRules() {
         if (stage.find(name)->isEnabled())
             enabled.append(QLatin1String(name));
     QStringList expected = AlwaysEnabled + alsoEnabled;
+    // Any selected movie can have a subtitle uploaded.
+    if (selected >= 0)
+        expected.append(QStringLiteral("btnSubSend"));
     enabled.sort();
     expected.sort();
     QCOMPARE(enabled, expected);

@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "support/OfflineRoad.h"
 #include "support/RecordingDesktop.h"
+#include "ui/ImdbDialog.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/LoginDialog.h"
 #include "ui/MainWindow.h"
@@ -31,13 +32,14 @@ QString languageFolder() {
     return QStringLiteral(TESSMARK_SOURCE_DIR "/resources/Langs/");
 }
 
-// The three windows with their language, as the program puts them together.
+// The windows with their language, as the program puts them together.
 struct Windows : OfflineRoad {
     Windows()
         : OfflineRoad(languageFolder()) {
         road.schedule.stop();
         language.addWindow(QStringLiteral("Panel"), &main);
         language.addWindow(QStringLiteral("Setup"), &setup);
+        language.addWindow(QStringLiteral("IMDB"), &main.imdbDialog());
         language.addWindow(QStringLiteral("Login"), &login);
         // The settings dialog with its extra options shown, so that they are checked too.
         setup.findChild<QToolButton *>(QStringLiteral("btnExtras"))->setChecked(true);
@@ -46,7 +48,7 @@ struct Windows : OfflineRoad {
     MainWindow main{road, language};
     SettingsDialog setup{road, language, settings, desktop, QStringLiteral("/usr/bin/tessmark")};
     LoginDialog login{setup, road, desktop};
-    QList<QWidget *> all() { return {&main, &setup, &login}; }
+    QList<QWidget *> all() { return {&main, &setup, &main.imdbDialog(), &login}; }
 };
 
 // The controls a person sees: named, shown with their window, not inside Qt's own dialogs.

@@ -281,6 +281,15 @@ class _Index:
             self.by_subtitle.setdefault(sub.id, (movie, sub))
 
 
+def stored_part_name(number: int, uploaded_name: str) -> str:
+    """The file name the service gives part `number` of an upload: cd1.srt, cd2.srt, ...
+
+    Only a plain extension of the uploaded name is kept: the parts of a two-part movie
+    often carry the same name, and a name from a client never becomes a path here."""
+    suffix = Path(uploaded_name).suffix
+    return f"cd{number}{suffix if re.fullmatch(r'[.][A-Za-z0-9]{1,5}', suffix) else '.srt'}"
+
+
 class Library:
     """The service's data: a folder a person can fill by hand (layout in README.md).
 
@@ -502,10 +511,11 @@ class Library:
                 return subtitle_id
             # Written aside and moved in whole, so a search never sees half an upload.
             staging = Path(tempfile.mkdtemp(prefix=".upload-", dir=folder))
-            for part in parts:
-                (staging / part["subfilename"]).write_bytes(part["content"])
+            for number, part in enumerate(parts, 1):
+                (staging / stored_part_name(number, part["subfilename"])).write_bytes(part["content"])
             write_json_atomically(staging / SUBTITLE_INFO_FILE, {
                 "uploader": uploader, "comment": comment,
+                "names": [p["subfilename"] for p in parts],
                 "movies": [p.get("moviefilename", "") for p in parts]})
             target.parent.mkdir(parents=True, exist_ok=True)
             os.replace(staging, target)
@@ -551,6 +561,7 @@ INVALID_FORMAT = "402 Subtitles has invalid format"
 NOT_FOUND = "404 Subtitle not found"
 INVALID_PARAMS = "408 Invalid parameters"
 HASH_MISMATCH = "410 Subtitle hash does not match its content"
+NO_MOVIE = "411 Movie unknown, IMDb number missing"
 
 
 def _param(params, index, kind):
@@ -751,11 +762,14 @@ class VintrellaService:
             movie_hash_text = _member(part, "moviehash")
             if not re.fullmatch(r"[0-9A-Fa-f]{1,16}", movie_hash_text):
                 raise BadParams(f"{name}.moviehash is not a movie hash")
-            # Only the file's own name is kept; it becomes a file name in the library.
+            # Kept for the record only: stored files get names of the service's own.
             file_name = _member(part, "subfilename").replace("\\", "/").rsplit("/", 1)[-1]
             if file_name in ("", ".", ".."):
                 raise BadParams(f"{name}.subfilename is not a file name")
-            parts.append({"subhash": _member(part, "subhash"), "subfilename": file_name,
+            subhash = _member(part, "subhash")
+            if not re.fullmatch(r"[0-9A-Fa-f]{32}", subhash):
+                raise BadParams(f"{name}.subhash is not an MD5 digest")
+            parts.append({"subhash": subhash, "subfilename": file_name,
                           "moviehash": movie_hash_text, "moviebytesize": size,
                           "moviefilename": str(part.get("moviefilename", "")),
                           "subcontent": part.get("subcontent")})
@@ -807,11 +821,14 @@ class VintrellaService:
             if hashlib.md5(part["content"]).hexdigest() != part["subhash"].lower():
                 return {"status": HASH_MISMATCH}
         existing = self.library.subtitle_by_hash(parts[0]["subhash"])
+        imdb = imdb_digits(base.get("idmovieimdb"))
         if existing:
             subtitle_id = existing[1].id
+        elif not imdb and not self.library.movie_by_hash(parts[0]["moviehash"], parts[0]["moviebytesize"]):
+            return {"status": NO_MOVIE}         # a subtitle of no known movie would never be found
         else:
-            subtitle_id = self.library.store_upload(parts, lang, imdb_digits(base.get("idmovieimdb")),
-                                                    user or "anonymous", str(base.get("subauthorcomment", "")))
+            subtitle_id = self.library.store_upload(parts, lang, imdb, user or "anonymous",
+                                                    str(base.get("subauthorcomment", "")))
         return {"status": OK, "data": f"http://{address}/download/{subtitle_id}.zip"}
 
 
@@ -1479,7 +1496,8 @@ library layout (--library DIR; every part is optional):
     subtitles/LANG/FOLDER/      one subtitle made of all files in FOLDER (e.g. two
                                 parts); FOLDER/info.json {"uploader", "comment"}
   Uploaded subtitles are stored as subtitles/LANG/upload-<md5>/ beside the movie,
-  or in a new folder movies/upload-<HASH>-<SIZE>/ for a movie not in the library.
+  or in a new folder movies/upload-<HASH>-<SIZE>/ for a movie not in the library;
+  the service names the files of an upload cd1.EXT, cd2.EXT.
 
 misbehaviour (also at run time: POST /control with a JSON object; GET /control
 shows the state). The object's keys, each an object or null (= off):

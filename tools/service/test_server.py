@@ -284,10 +284,11 @@ class ServiceTests(unittest.TestCase):
         cd1 = "1\r\n00:00:01,000 --> 00:00:02,000\r\nNie wiem, co to jest. Tak, już idę.\r\n".encode("utf-8")
         cd2 = b"1\r\n00:00:01,000 --> 00:00:02,000\r\nKoniec.\r\n"
         new_hash, cd2_hash = "00000000DEADBEEF", "00000000FEEDF00D"
-        part1 = {"subhash": hashlib.md5(cd1).hexdigest().upper(), "subfilename": "Film-cd1.srt",
-                 "moviehash": new_hash, "moviebytesize": "734003200", "moviefilename": "Film-cd1.avi"}
-        part2 = {"subhash": hashlib.md5(cd2).hexdigest().upper(), "subfilename": "Film-cd2.srt",
-                 "moviehash": cd2_hash, "moviebytesize": "700000000", "moviefilename": "Film-cd2.avi"}
+        # The parts of a movie kept in folders CD1 and CD2 carry the same names.
+        part1 = {"subhash": hashlib.md5(cd1).hexdigest().upper(), "subfilename": "Film.srt",
+                 "moviehash": new_hash, "moviebytesize": "734003200", "moviefilename": "Film.avi"}
+        part2 = {"subhash": hashlib.md5(cd2).hexdigest().upper(), "subfilename": "Film.srt",
+                 "moviehash": cd2_hash, "moviebytesize": "700000000", "moviefilename": "Film.avi"}
         answer = self.call("TryUploadSubtitles", token, {"cd1": part1})
         self.assertEqual((scan(answer, "alreadyindb"), scan(answer, "IDMovieImdb")), ("0", ""))
         for text, lang in ((cd1, "pol"), (KEEPER_ENG, "eng"), ("Ich weiß nicht, was das ist.".encode(), "ger")):
@@ -295,12 +296,19 @@ class ServiceTests(unittest.TestCase):
                 self.assertEqual(scan(self.call("DetectLanguage", token, [pack(text)]), "data", 2), lang)
 
         baseinfo = {"idmovieimdb": "1234567", "sublanguageid": "pol", "subauthorcomment": ".:: Uploading by Tessmark ::."}
-        refused = [({**part1, "subcontent": "not base64 zlib"}, "402 Subtitles has invalid format"),
-                   ({**part1, "subcontent": pack(cd2)}, "410 Subtitle hash does not match its content")]
-        for bad, status in refused:
+        refused = [(token, {**part1, "subcontent": "not base64 zlib"}, "402 Subtitles has invalid format"),
+                   (token, {**part1, "subcontent": pack(cd2)}, "410 Subtitle hash does not match its content"),
+                   (token, {**part1, "subhash": "../../x", "subcontent": pack(cd1)}, "408 Invalid parameters"),
+                   ("f00d" * 8, {**part1, "subcontent": pack(cd1)}, "401 Unauthorized"),
+                   (token, {**part1, "subcontent": pack(cd1)}, "411 Movie unknown, IMDb number missing")]
+        for session, bad, status in refused:
             with self.subTest(status=status):
-                answer = self.call("UploadSubtitles", token, {"cd1": bad, "baseinfo": baseinfo})
+                info = {**baseinfo, "idmovieimdb": ""} if status.startswith("411") else baseinfo
+                answer = self.call("UploadSubtitles", session, {"cd1": bad, "baseinfo": info})
                 self.assertEqual(scan(answer, "status"), status)
+        for method, params in (("TryUploadSubtitles", {"cd1": part1}), ("DetectLanguage", [pack(cd1)])):
+            with self.subTest(method=method):
+                self.assertEqual(scan(self.call(method, "f00d" * 8, params), "status"), "401 Unauthorized")
         answer = self.call("UploadSubtitles", token, {"cd1": {**part1, "subcontent": pack(cd1)},
                                                       "cd2": {**part2, "subcontent": pack(cd2)}, "baseinfo": baseinfo})
         self.assertEqual(scan(answer, "status"), "200 OK")
@@ -309,8 +317,31 @@ class ServiceTests(unittest.TestCase):
         self.assertEqual([(r["UserNickName"], r["IDMovieImdb"]) for r in found], [("alice", "1234567")])
         _, _, data = self.request("GET", f"/download/{found[0]['IDSubtitle']}.zip")
         with zipfile.ZipFile(BytesIO(data)) as package:
-            self.assertEqual((package.read("Film-cd1.srt"), package.read("Film-cd2.srt")), (cd1, cd2))
-        self.assertEqual(scan(self.call("TryUploadSubtitles", token, {"cd1": part1}), "alreadyindb"), "1")
+            subtitles = sorted(name for name in package.namelist() if name.endswith(".srt"))
+            self.assertEqual(subtitles, ["cd1.srt", "cd2.srt"])
+            self.assertEqual((package.read("cd1.srt"), package.read("cd2.srt")), (cd1, cd2))
+        answer = self.call("TryUploadSubtitles", token, {"cd1": part1})
+        self.assertEqual((scan(answer, "alreadyindb"), scan(answer, "IDMovieImdb")), ("1", "1234567"))
+        # A movie the service learnt from the upload is named for a new subtitle of it.
+        other = {**part1, "subhash": hashlib.md5(b"other").hexdigest()}
+        answer = self.call("TryUploadSubtitles", token, {"cd1": other})
+        self.assertEqual((scan(answer, "alreadyindb"), scan(answer, "IDMovieImdb")), ("0", "1234567"))
+
+    def test_an_uploaded_name_never_becomes_a_path(self):
+        token = self.token("alice", "secret")
+        content = b"1\r\n00:00:01,000 --> 00:00:02,000\r\nDalej.\r\n"
+        baseinfo = {"idmovieimdb": "7000001", "sublanguageid": "pol", "subauthorcomment": ""}
+        for number, name in enumerate(("../../../escape.srt", "..\\..\\escape.srt", "x.s/rt"), 1):
+            with self.subTest(name=name):
+                data = content + bytes([number])
+                part = {"subhash": hashlib.md5(data).hexdigest(), "subfilename": name,
+                        "moviehash": f"{number:016X}", "moviebytesize": "734003200", "moviefilename": "m.avi",
+                        "subcontent": pack(data)}
+                answer = self.call("UploadSubtitles", token, {"cd1": part, "baseinfo": baseinfo})
+                self.assertEqual(scan(answer, "status"), "200 OK")
+                stored = list((self.dir / "library" / "movies" / f"upload-{number:016X}-734003200").rglob("cd1.srt"))
+                self.assertEqual([p.read_bytes() for p in stored], [data])
+        self.assertEqual(list(self.dir.rglob("escape*")), [])
 
     def test_a_movie_added_after_the_start_is_found(self):
         token = self.token()
