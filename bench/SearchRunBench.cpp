@@ -127,8 +127,6 @@ void SearchRun(benchmark::State &state) {
                            benchmark::Counter::kAvgIterations);
     state.counters["requests_per_movie"] = benchmark::Counter(
         static_cast<double>(requests) / Movies, benchmark::Counter::kAvgIterations);
-    service.terminate();
-    service.waitForFinished();
 }
 
 BENCHMARK(SearchRun)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -18,6 +18,8 @@ public:
     QString start(const QStringList &arguments);
     // "127.0.0.1:port"
     QString address() const;
+    // The service's process, to read what it costs.
+    qint64 processId() const { return m_server.processId(); }
 
 private:
     QProcess m_server;
