@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/Intake.h"
+#include "platform/LocalTimeZone.h"
 #include "settings/MessageTable.h"
 #include "support/RecordingDesktop.h"
 #include "support/SampleEntries.h"
@@ -162,6 +163,7 @@ BENCHMARK(PlainWriteAndRead)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
+    pinLocalTimeZone(); // as the programs do
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "platform/InstanceLock.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/QtDesktop.h"
 #include "platform/Version.h"
 #include "settings/Settings.h"
@@ -65,6 +66,7 @@ void stopAtFirstIdleWhenAsked() {
 int main(int argc, char **argv) {
     if (answeredQuestion(argc, argv))
         return 0;
+    pinLocalTimeZone();
     QCoreApplication::setOrganizationName(QStringLiteral("Tessmark"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessmark"));
 

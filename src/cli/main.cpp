@@ -1,8 +1,10 @@
 #include "cli/CommandLine.h"
+#include "platform/LocalTimeZone.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char **argv) {
+    pinLocalTimeZone();
     QCoreApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tessmark"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessmark"));
