@@ -2,25 +2,11 @@
 // search-result walk, checked against the plain walk it replaced (cut a copy, read from the cut).
 #include "FuzzSupport.h"
 #include "service/XmlRpc.h"
+#include "support/PlainSearchWalk.h"
 
 #include <vector>
 
 namespace {
-
-// The walk as the program first did it, quadratic but obviously right.
-std::vector<SearchResult> plainWalk(QString answer) {
-    const QString mark = QStringLiteral("IDSubMovieFile");
-    std::vector<SearchResult> results;
-    while (answer.contains(mark)) {
-        answer = answer.mid(answer.indexOf(mark) + 5);
-        results.push_back({readXmlValue(answer, QStringLiteral("ZipDownloadLink"), 1),
-                           readXmlValue(answer, QStringLiteral("IDMovieImdb"), 1),
-                           readXmlValue(answer, QStringLiteral("IDSubtitle<"), 1),
-                           readXmlValue(answer, QStringLiteral("MovieYear"), 1),
-                           readXmlValue(answer, QStringLiteral("UserNickName"), 1)});
-    }
-    return results;
-}
 
 // Inputs up to this size are also walked the plain way; beyond it the quadratic walk would
 // only slow the run down.
@@ -40,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     SearchResultWalker walker(answer);
     while (const std::optional<SearchResult> result = walker.next())
         walked.push_back(*result);
-    if (answer.size() <= PlainWalkLimit && walked != plainWalk(answer))
+    if (answer.size() <= PlainWalkLimit && walked != plainSearchWalk(answer))
         propertyFailed("the search walk differs from the plain walk");
     return 0;
 }

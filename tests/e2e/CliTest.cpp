@@ -91,15 +91,9 @@ TEST_F(CliTest, AddPlacesTheSubtitleOfAKnownMovie) {
 // With the extras on in the settings, a Windows-1250 subtitle arrives named for the player and
 // in UTF-8, and the next download of it replaces the file it wrote.
 TEST_F(CliTest, AddNamesTheSubtitleForThePlayerInUtf8) {
-    const auto subtitles = [](const char *name) {
-        QFile file(QStringLiteral(TESSMARK_TESTS_DIR "/retrieval/subtitles/") +
-                   QLatin1String(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-        return file.readAll();
-    };
     const QString path = movieFile(QStringLiteral("Tarn.mkv"));
     knowMovie(path, QStringLiteral("0529316"),
-              {{QStringLiteral("Tarn.DVDRip.srt"), subtitles("polish-windows-1250.srt")}});
+              {{QStringLiteral("Tarn.DVDRip.srt"), subtitleFixture("polish-windows-1250.srt")}});
     service.start();
     ExtraOptions extras;
     extras.nameForPlayer = true;
@@ -111,13 +105,13 @@ TEST_F(CliTest, AddNamesTheSubtitleForThePlayerInUtf8) {
                           path};
     const Outcome added = cli(add);
     EXPECT_EQ(added.status, 0) << added.err.toStdString();
-    EXPECT_EQ(folder.readFile(QStringLiteral("Tarn.pl.srt")), subtitles("polish-utf-8.srt"));
+    EXPECT_EQ(folder.readFile(QStringLiteral("Tarn.pl.srt")), subtitleFixture("polish-utf-8.srt"));
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("Tarn.DVDRip.srt"))));
 
     // Removed from the catalogue and added again: the subtitle is ours, so it is replaced.
     QFile::remove(folder.path(QStringLiteral("data/Tessmark/movies.dat")));
     EXPECT_EQ(cli(add).status, 0);
-    EXPECT_EQ(folder.readFile(QStringLiteral("Tarn.pl.srt")), subtitles("polish-utf-8.srt"));
+    EXPECT_EQ(folder.readFile(QStringLiteral("Tarn.pl.srt")), subtitleFixture("polish-utf-8.srt"));
     EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("Tarn.pl.1.srt"))));
 }
 

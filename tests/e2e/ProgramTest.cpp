@@ -288,15 +288,10 @@ TEST_F(ProgramTest, MoviesAreSavedWhenAddedAndWhenASignalEndsTheProgram) {
 // With every subtitle option on, a movie copied into a watched folder gets its Windows-1250
 // subtitle named for the player, with the language code, in UTF-8.
 TEST_F(ProgramTest, AMovieCopiedIntoAWatchedFolderGetsItsSubtitle) {
-    const auto fixture = [](const char *name) {
-        QFile file(QStringLiteral(TESSMARK_TESTS_DIR "/retrieval/subtitles/") +
-                   QLatin1String(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-        return file.readAll();
-    };
     const QString source = movieFile(QStringLiteral("Skerry.mkv"));
-    knowMovie(source, QStringLiteral("0000079"),
-              {{QStringLiteral("Skerry.2027.DVDRip.srt"), fixture("polish-windows-1250.srt")}});
+    knowMovie(
+        source, QStringLiteral("0000079"),
+        {{QStringLiteral("Skerry.2027.DVDRip.srt"), subtitleFixture("polish-windows-1250.srt")}});
     service.start();
     chooseSubtitleLanguage();
     ExtraOptions extras;
@@ -319,7 +314,7 @@ TEST_F(ProgramTest, AMovieCopiedIntoAWatchedFolderGetsItsSubtitle) {
     waitFor([&] { return QFileInfo::exists(subtitle); });
     QFile placed(subtitle);
     ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(placed.readAll(), fixture("polish-utf-8.srt"));
+    EXPECT_EQ(placed.readAll(), subtitleFixture("polish-utf-8.srt"));
     EXPECT_EQ(catalogueText().count(QStringLiteral("Skerry.mkv")), 1);
     EXPECT_FALSE(QFileInfo::exists(
         folder.path(QStringLiteral("watched/Skerry (2027)/Skerry.2027.DVDRip.srt"))));

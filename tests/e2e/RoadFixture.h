@@ -8,6 +8,7 @@
 #include "support/RecordingDesktop.h"
 #include "support/TestFiles.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 #include <memory>
@@ -77,6 +78,14 @@ protected:
 
     QList<RecordingDesktop::Call> balloons() const {
         return desktop.callsOf(QStringLiteral("balloon"));
+    }
+
+    // A subtitle file of tests/retrieval/subtitles/, in the encoding its name gives.
+    static QByteArray subtitleFixture(const char *name) {
+        QFile file(QStringLiteral(TESSMARK_TESTS_DIR "/retrieval/subtitles/") +
+                   QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
     }
 
     const QByteArray subtitleText = "1\r\n00:00:01,000 --> 00:00:03,000\r\nDzień dobry\r\n";

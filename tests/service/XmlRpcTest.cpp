@@ -1,4 +1,5 @@
 #include "service/XmlRpc.h"
+#include "support/PlainSearchWalk.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -187,20 +188,6 @@ QString searchAnswer(const std::vector<Result> &results) {
            QStringLiteral("</struct></value></param></params></methodResponse>");
 }
 
-// The walk exactly as it reads: cut a copy of the answer, then scan the copy.
-std::vector<SearchResult> plainWalk(QString answer) {
-    std::vector<SearchResult> results;
-    while (answer.contains(QStringLiteral("IDSubMovieFile"))) {
-        answer = answer.mid(answer.indexOf(QStringLiteral("IDSubMovieFile")) + 5);
-        results.push_back({readXmlValue(answer, QStringLiteral("ZipDownloadLink"), 1),
-                           readXmlValue(answer, QStringLiteral("IDMovieImdb"), 1),
-                           readXmlValue(answer, QStringLiteral("IDSubtitle<"), 1),
-                           readXmlValue(answer, QStringLiteral("MovieYear"), 1),
-                           readXmlValue(answer, QStringLiteral("UserNickName"), 1)});
-    }
-    return results;
-}
-
 std::vector<SearchResult> walk(const QString &answer) {
     std::vector<SearchResult> results;
     SearchResultWalker walker(answer);
@@ -224,7 +211,7 @@ TEST(SearchResultWalker, ReadsEachResultFromItsCut) {
          QStringLiteral("2001"), QStringLiteral("cid")},
     };
     EXPECT_EQ(walk(answer), expected);
-    EXPECT_EQ(plainWalk(answer), expected);
+    EXPECT_EQ(plainSearchWalk(answer), expected);
 
     SearchResultWalker walker(answer);
     EXPECT_EQ(walker.rest(), QStringView(answer));
@@ -255,7 +242,7 @@ TEST(SearchResultWalker, MatchesThePlainWalk) {
         SCOPED_TRACE(answer.toStdString());
         const std::vector<SearchResult> walked = walk(answer);
         EXPECT_EQ(walked.size(), results.size());
-        EXPECT_EQ(walked, plainWalk(answer));
+        EXPECT_EQ(walked, plainSearchWalk(answer));
     }
     EXPECT_FALSE(SearchResultWalker(QStringLiteral("<struct></struct>")).next());
 }
