@@ -185,13 +185,21 @@ public:
 
     QDateTime read(QStringView text) {
         if (!m_lastText || text != *m_lastText) {
-            m_lastText = text.toString();
-            m_lastValue = m_dates.parse(*m_lastText).value_or(QDateTime());
+            remember(text);
+            m_lastValue = m_dates.parse(text).value_or(QDateTime());
         }
         return m_lastValue.isNull() ? m_loadTime.value() : m_lastValue;
     }
 
 private:
+    // Copies text into the buffer of the previous one, which is mostly long enough.
+    void remember(QStringView text) {
+        if (!m_lastText)
+            m_lastText.emplace();
+        m_lastText->resize(text.size());
+        std::copy(text.begin(), text.end(), m_lastText->begin());
+    }
+
     const DateTimeText &m_dates;
     LoadTime &m_loadTime;
     std::optional<QString> m_lastText;
@@ -419,13 +427,15 @@ QString readCatalogueFile(CatalogueModel &list, const QString &path) {
     // promise billions of sections.
     MovieReader reader;
     qint64 expected = 0;
-    for (const StoredMovie &movie : stored.movies) {
-        if (movie.index() != expected)
-            firstBadValue = firstBadValue.value_or(QString());
-        expected = movie.index() + 1;
-        if (const std::optional<QString> badSize = appendMovie(list, movie, reader))
-            firstBadValue = firstBadValue.value_or(*badSize);
-    }
+    list.appendInOneGo([&] {
+        for (const StoredMovie &movie : stored.movies) {
+            if (movie.index() != expected)
+                firstBadValue = firstBadValue.value_or(QString());
+            expected = movie.index() + 1;
+            if (const std::optional<QString> badSize = appendMovie(list, movie, reader))
+                firstBadValue = firstBadValue.value_or(*badSize);
+        }
+    });
     if (count && *count >= expected)
         firstBadValue = firstBadValue.value_or(QString());
 
