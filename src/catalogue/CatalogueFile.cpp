@@ -13,6 +13,8 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -23,12 +25,6 @@ namespace {
 // The Windows profile routines that first wrote this file read at most 2047 characters of a
 // value; the same limit keeps files from both builds reading alike.
 constexpr qsizetype MaxValueLength = 2047;
-
-const QString MoviesSection = QStringLiteral("movies");
-
-QString movieSection(qint64 index) {
-    return QStringLiteral("movie") + QString::number(index);
-}
 
 // The keys of a movie section, in the order they are written.
 enum class MovieKey : std::size_t {
@@ -189,13 +185,21 @@ public:
 
     QDateTime read(QStringView text) {
         if (!m_lastText || text != *m_lastText) {
-            m_lastText = text.toString();
-            m_lastValue = m_dates.parse(*m_lastText).value_or(QDateTime());
+            remember(text);
+            m_lastValue = m_dates.parse(text).value_or(QDateTime());
         }
         return m_lastValue.isNull() ? m_loadTime.value() : m_lastValue;
     }
 
 private:
+    // Copies text into the buffer of the previous one, which is mostly long enough.
+    void remember(QStringView text) {
+        if (!m_lastText)
+            m_lastText.emplace();
+        m_lastText->resize(text.size());
+        std::copy(text.begin(), text.end(), m_lastText->begin());
+    }
+
     const DateTimeText &m_dates;
     LoadTime &m_loadTime;
     std::optional<QString> m_lastText;
@@ -210,8 +214,41 @@ struct DateReader {
     DateField check{dates, loadTime};
 };
 
+// The texts that many movies of a collection share (years, resolutions, genres, uploaders,
+// ratings, size and state texts), each kept once per load: the movies then hold one shared copy
+// instead of an allocation apiece, which costs memory for the life of the catalogue and time when
+// it is read and released.
+class SharedTexts {
+public:
+    QString get(QStringView text) {
+        if (text.isEmpty())
+            return {};
+        auto known = m_texts.find(text);
+        if (known == m_texts.end())
+            known = m_texts.insert(text.toString()).first;
+        return *known;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView text) const { return qHash(text); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
+    std::unordered_set<QString, Hash, Equal> m_texts;
+};
+
+// What one load keeps from movie to movie.
+struct MovieReader {
+    DateReader dates;
+    SharedTexts shared;
+};
+
 // The entry of a stored movie; nullopt (with the offending "size" text) when it cannot be used.
-std::optional<MovieEntry> readMovie(const StoredMovie &stored, DateReader &dates,
+std::optional<MovieEntry> readMovie(const StoredMovie &stored, MovieReader &reader,
                                     QString &badSize) {
     MovieEntry entry;
     bool sizeOk = false;
@@ -225,33 +262,33 @@ std::optional<MovieEntry> readMovie(const StoredMovie &stored, DateReader &dates
     entry.state = readState(stored.view(MovieKey::State));
     entry.hash = stored.text(MovieKey::Hash);
     entry.md5 = stored.text(MovieKey::Md5);
-    entry.added = dates.added.read(stored.view(MovieKey::Added));
-    entry.lastCheck = dates.check.read(stored.view(MovieKey::Check));
+    entry.added = reader.dates.added.read(stored.view(MovieKey::Added));
+    entry.lastCheck = reader.dates.check.read(stored.view(MovieKey::Check));
     entry.title = stored.text(MovieKey::Title);
-    entry.year = stored.text(MovieKey::Year);
-    entry.genres = stored.text(MovieKey::Genres);
+    entry.year = reader.shared.get(stored.view(MovieKey::Year));
+    entry.genres = reader.shared.get(stored.view(MovieKey::Genres));
     entry.cover = stored.text(MovieKey::Cover);
     entry.length = stored.text(MovieKey::Length);
-    entry.resolution = stored.text(MovieKey::Resolution);
-    entry.user = stored.text(MovieKey::User);
+    entry.resolution = reader.shared.get(stored.view(MovieKey::Resolution));
+    entry.user = reader.shared.get(stored.view(MovieKey::User));
     entry.subId = stored.text(MovieKey::SubId);
     entry.imdb = imdbNumberOrEmpty(stored.text(MovieKey::Imdb));
-    entry.imdbRating = stored.text(MovieKey::ImdbRating);
+    entry.imdbRating = reader.shared.get(stored.view(MovieKey::ImdbRating));
     entry.imdbVotes = stored.text(MovieKey::ImdbVotes);
     return entry;
 }
 
 // Appends a stored movie; the offending "size" text when it cannot be used.
 std::optional<QString> appendMovie(CatalogueModel &list, const StoredMovie &stored,
-                                   DateReader &dates) {
+                                   MovieReader &reader) {
     QString badSize;
-    std::optional<MovieEntry> entry = readMovie(stored, dates, badSize);
+    std::optional<MovieEntry> entry = readMovie(stored, reader, badSize);
     if (!entry)
         return badSize;
     if (!QFileInfo::exists(entry->fileName))
         entry->state = MovieState::Missing;
-    const QString stateText = QString::number(qToUnderlying(entry->state));
-    list.append(std::move(*entry), stored.text(MovieKey::SizeText), stateText);
+    const QString stateText = reader.shared.get(QString::number(qToUnderlying(entry->state)));
+    list.append(std::move(*entry), reader.shared.get(stored.view(MovieKey::SizeText)), stateText);
     return std::nullopt;
 }
 
@@ -268,32 +305,55 @@ QString oneLine(const QString &value) {
     return QString(value).replace(lineBreaks, QStringLiteral(" "));
 }
 
+// The decimal digits of a number, for writing without a QString in between.
+class Digits {
+public:
+    explicit Digits(qint64 value)
+        : m_length(std::to_chars(m_text.begin(), m_text.end(), value).ptr - m_text.begin()) {}
+    operator QLatin1StringView() const { return QLatin1StringView(m_text.data(), m_length); }
+
+private:
+    std::array<char, 20> m_text; // "-9223372036854775808" at most
+    qsizetype m_length;
+};
+
 // Builds the file's bytes in UTF-8 as it goes, without a whole UTF-16 copy of the file; each
 // line is put in place at once.
 class IniWriter {
 public:
-    void section(const QString &name) { line({"["_L1}, name, "]\r\n"_L1); }
+    void section(QLatin1StringView name) { append({"["_L1, name, "]\r\n"_L1}); }
+    void section(QLatin1StringView prefix, qint64 number) {
+        append({"["_L1, prefix, Digits(number), "]\r\n"_L1});
+    }
     void value(QLatin1StringView key, const QString &value) {
         line({key, "="_L1}, value, "\r\n"_L1);
     }
+    void value(QLatin1StringView key, qint64 number) {
+        append({key, "="_L1, Digits(number), "\r\n"_L1});
+    }
     void value(MovieKey key, const QString &value) {
         this->value(MovieKeyNames[qToUnderlying(key)], value);
+    }
+    void value(MovieKey key, qint64 number) {
+        this->value(MovieKeyNames[qToUnderlying(key)], number);
     }
     // The empty entry that ends every section: the line "=" and an empty line.
     void separator() { m_bytes += "=\r\n\r\n"; }
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
+    void append(std::initializer_list<QLatin1StringView> parts) {
+        for (const QLatin1StringView part : parts)
+            m_bytes.append(part.data(), part.size());
+    }
+
     void line(std::initializer_list<QLatin1StringView> head, QStringView text,
               QLatin1StringView tail) {
+        append(head);
         qsizetype size = m_bytes.size() + m_utf8.requiredSpace(text.size()) + tail.size();
-        for (const QLatin1StringView part : head)
-            size += part.size();
         const qsizetype used = m_bytes.size();
         m_bytes.resize(size);
         char *out = m_bytes.data() + used;
-        for (const QLatin1StringView part : head)
-            out = std::copy(part.begin(), part.end(), out);
         // Other texts lose their line breaks and take QString's own encoding, which writes a
         // lone surrogate as "?", as the file always had it.
         if (isPlainText(text)) {
@@ -312,11 +372,11 @@ private:
 
 void writeMovie(IniWriter &ini, const CatalogueModel &list, int row, const DateTimeText &dates) {
     const MovieEntry &entry = list.entry(row);
-    ini.section(movieSection(row));
+    ini.section("movie"_L1, row);
     ini.value(MovieKey::FileName, entry.fileName);
-    ini.value(MovieKey::Size, QString::number(entry.size));
+    ini.value(MovieKey::Size, entry.size);
     ini.value(MovieKey::SizeText, list.sizeText(row));
-    ini.value(MovieKey::State, QString::number(qToUnderlying(entry.state)));
+    ini.value(MovieKey::State, qToUnderlying(entry.state));
     ini.value(MovieKey::Md5, entry.md5);
     ini.value(MovieKey::Hash, entry.hash);
     ini.value(MovieKey::Added, dates.format(entry.added));
@@ -365,15 +425,17 @@ QString readCatalogueFile(CatalogueModel &list, const QString &path) {
 
     // The sections present are walked, not every number up to "count": a damaged "count" can
     // promise billions of sections.
-    DateReader dates;
+    MovieReader reader;
     qint64 expected = 0;
-    for (const StoredMovie &movie : stored.movies) {
-        if (movie.index() != expected)
-            firstBadValue = firstBadValue.value_or(QString());
-        expected = movie.index() + 1;
-        if (const std::optional<QString> badSize = appendMovie(list, movie, dates))
-            firstBadValue = firstBadValue.value_or(*badSize);
-    }
+    list.appendInOneGo([&] {
+        for (const StoredMovie &movie : stored.movies) {
+            if (movie.index() != expected)
+                firstBadValue = firstBadValue.value_or(QString());
+            expected = movie.index() + 1;
+            if (const std::optional<QString> badSize = appendMovie(list, movie, reader))
+                firstBadValue = firstBadValue.value_or(*badSize);
+        }
+    });
     if (count && *count >= expected)
         firstBadValue = firstBadValue.value_or(QString());
 
@@ -391,8 +453,8 @@ QString writeCatalogueFile(const CatalogueModel &list, const QString &path,
                            PreviousCatalogue previous) {
     const DateTimeText dates;
     IniWriter ini;
-    ini.section(MoviesSection);
-    ini.value("count"_L1, QString::number(list.rowCount() - 1));
+    ini.section("movies"_L1);
+    ini.value("count"_L1, list.rowCount() - 1);
     ini.separator();
     for (int row = 0; row < list.rowCount(); ++row)
         writeMovie(ini, list, row, dates);

@@ -12,7 +12,8 @@ inline constexpr const char *CatalogueFileName = "movies.dat";
 // Appends the stored movies to the list, walking the "movie<i>" sections the file holds in the
 // order of i; sections beyond "count" are read too, so that a save loses none of them. A missing
 // file is an empty catalogue. A movie whose file no longer exists is loaded as Missing. A movie
-// without a whole-number "size" cannot be used and is skipped.
+// without a whole-number "size" cannot be used and is skipped. The movies arrive as one reset of
+// the list (CatalogueModel::appendInOneGo), not row by row.
 // Returns what kept the file from being read in full, as the person reads it, or an empty text
 // when it was read in full. Not in full: a "count" that is not a number, a section that "count"
 // promises but the file lacks, or a skipped movie; the first such value is named, as

@@ -97,14 +97,14 @@ QString DateTimeText::format(const QDateTime &value) const {
     return date(value.date()) + QLatin1Char(' ') + timeText(value.time());
 }
 
-std::optional<QDateTime> DateTimeText::parse(const QString &text) const {
+std::optional<QDateTime> DateTimeText::parse(QStringView text) const {
     // The time is the text after the blank that precedes its own blanks.
     qsizetype split = text.size();
     for (qsizetype blanks = 0; blanks <= m_blanksInTime && split > 0; ++blanks)
         split = text.lastIndexOf(QLatin1Char(' '), split - 1);
     if (split > 0) {
         const QDate day = parseDate(text.left(split));
-        const QTime time = parseTime(QStringView(text).sliced(split + 1));
+        const QTime time = parseTime(text.sliced(split + 1));
         if (day.isValid() && time.isValid())
             return QDateTime(day, time);
     }
@@ -117,13 +117,18 @@ std::optional<QDateTime> DateTimeText::parse(const QString &text) const {
     return QDateTime(day, QTime(0, 0));
 }
 
-QDate DateTimeText::parseDate(const QString &text) const {
-    const auto known = m_datesRead.constFind(text);
-    if (known != m_datesRead.cend())
-        return *known;
-    const QDate value = m_locale.toDate(text, m_dateFormat);
-    m_datesRead.insert(text, value);
-    return value;
+QDate DateTimeText::parseDate(QStringView text) const {
+    if (text == m_lastDateRead && !m_lastDateRead.isNull())
+        return m_lastDate;
+    m_lastDateRead = text.toString();
+    const auto known = m_datesRead.constFind(m_lastDateRead);
+    if (known != m_datesRead.cend()) {
+        m_lastDate = *known;
+    } else {
+        m_lastDate = m_locale.toDate(m_lastDateRead, m_dateFormat);
+        m_datesRead.insert(m_lastDateRead, m_lastDate);
+    }
+    return m_lastDate;
 }
 
 QTime DateTimeText::parseTime(QStringView text) const {

@@ -18,10 +18,10 @@ public:
     // The date, a blank and the time; only the date when the value is exactly midnight.
     QString format(const QDateTime &value) const;
     // Reads what format() writes; nullopt for a text that is not a date-time of this region.
-    std::optional<QDateTime> parse(const QString &text) const;
+    std::optional<QDateTime> parse(QStringView text) const;
 
 private:
-    QDate parseDate(const QString &text) const;
+    QDate parseDate(QStringView text) const;
     QTime parseTime(QStringView text) const;
     QString timeText(const QTime &value) const;
 
@@ -34,5 +34,9 @@ private:
     QString m_plainTime;
     qsizetype m_blanksInTime; // blanks inside a formatted time, e.g. one in "3:04:05 PM"
     mutable QHash<QString, QDate> m_datesRead;
+    // The date text read last and its value: a catalogue's neighbours were mostly added on the
+    // same day, and a match needs no copy of the text for the lookup.
+    mutable QString m_lastDateRead;
+    mutable QDate m_lastDate;
     mutable QHash<QDate, QString> m_datesWritten;
 };

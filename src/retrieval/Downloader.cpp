@@ -62,8 +62,7 @@ void Downloader::setExtras(const ExtraOptions &extras) {
 }
 
 void Downloader::loadCatalogue() {
-    QString problem;
-    list.appendInOneGo([&] { problem = readCatalogueFile(list, places.catalogueFile); });
+    const QString problem = readCatalogueFile(list, places.catalogueFile);
     if (!problem.isEmpty()) {
         desktop.showMessage(problem);
         m_previousCatalogue = PreviousCatalogue::KeepCopy;

@@ -47,10 +47,23 @@ TEST(DateTimeText, ShortDateWithFourDigitYearAndNoTimeAtMidnight) {
 
 TEST(DateTimeText, TextThatIsNoDateIsRefused) {
     for (const char *text : {"", "yesterday", "2026-01-02T03:04:05", "31.02.2026"})
-        EXPECT_EQ(
-            DateTimeText(QLocale(QLocale::German, QLocale::Germany)).parse(QLatin1String(text)),
-            std::nullopt)
+        EXPECT_EQ(DateTimeText(QLocale(QLocale::German, QLocale::Germany))
+                      .parse(QString::fromLatin1(text)),
+                  std::nullopt)
             << text;
+}
+
+TEST(DateTimeText, OneReaderReadsASequenceAsFreshReadersDo) {
+    // A reader remembers what it read; neighbours that differ, repeat or fail must not read as
+    // the text before them.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const DateTimeText dates(german);
+    for (const char *text :
+         {"02.01.2026", "02.01.2026 15:04:05", "03.01.2026 15:04:05", "31.02.2026", "02.01.2026",
+          "", "03.01.2026", "03.01.2026 7:00:00", "02.01.2026 00:00:01", "02.01.2026"}) {
+        const QString written = QString::fromLatin1(text);
+        EXPECT_EQ(dates.parse(written), DateTimeText(german).parse(written)) << text;
+    }
 }
 
 TEST(DateTimeText, TwoDigitTimesReadAsTheRegionReadsThem) {
@@ -64,7 +77,8 @@ TEST(DateTimeText, TwoDigitTimesReadAsTheRegionReadsThem) {
                              "15.04.05", "15:04:05x", "-1:04:05", "\u0661\u0665:04:05"}) {
         const QString text = QString::fromUtf8(time);
         const QTime expected = german.toTime(text, QStringLiteral("HH:mm:ss"));
-        const std::optional<QDateTime> read = dates.parse(QStringLiteral("02.01.2026 ") + text);
+        const std::optional<QDateTime> read =
+            dates.parse(QString(QStringLiteral("02.01.2026 ") + text));
         if (expected.isValid())
             EXPECT_EQ(read, QDateTime(day, expected)) << time;
         else
