@@ -6,6 +6,7 @@
 #include "service/Endpoints.h"
 #include "ui/CoverPicture.h"
 #include "ui/UiLog.h"
+#include "ui/WidgetPlacement.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -17,15 +18,6 @@ namespace {
 
 // The number as typed: "tt" and up to seven digits.
 constexpr int MaxNumberLength = 9;
-// Qt's buttons need a little more room than the layout's 75 x 21: the buttons are that much
-// larger, the bottom ones keeping their right edges.
-
-template <typename Control>
-Control *placed(Control *control, const char *name, const QRect &place) {
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(place);
-    return control;
-}
 
 QLabel *boldLabel(QWidget *parent, const char *name, const QString &text, const QPoint &at) {
     auto *label = new QLabel(text, parent);
@@ -79,6 +71,8 @@ ImdbDialog::ImdbDialog(Downloader &downloader, QWidget *parent)
     m_llYear = placed(new QLabel(QStringLiteral("year year"), this), "llYear", {22, 168, 172, 13});
     m_imageCover = placed(new QLabel(this), "ImageCover", {200, 104, 75, 105});
     m_imageCover->setScaledContents(true);
+    // Qt's buttons need a little more room than the layout's 75 x 21: the buttons are that much
+    // larger, the bottom ones keeping their right edges.
     m_btnOk = placed(new QPushButton(QStringLiteral("OK"), this), "btnOK", {209, 231, 80, 25});
     m_btnOk->setDefault(true);
     m_btnOk->setEnabled(false);

@@ -7,6 +7,7 @@
 #include "settings/SubtitleLanguages.h"
 #include "ui/Artwork.h"
 #include "ui/InterfaceLanguage.h"
+#include "ui/WidgetPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,19 +33,12 @@ constexpr int ExtrasHeight = 259;
 constexpr QSize LinkPictureSize(26, 21);
 constexpr int DialogFontPixels = 11;
 
-template <typename Control>
-Control *named(Control *control, const char *name, const QRect &bounds) {
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(bounds);
-    return control;
-}
-
 QGroupBox *groupBox(QWidget *parent, const char *name, const QRect &bounds, const char *title) {
-    return named(new QGroupBox(QLatin1String(title), parent), name, bounds);
+    return placed(new QGroupBox(QLatin1String(title), parent), name, bounds);
 }
 
 QLabel *label(QWidget *parent, const char *name, const QRect &bounds, const char *text) {
-    return named(new QLabel(QLatin1String(text), parent), name, bounds);
+    return placed(new QLabel(QLatin1String(text), parent), name, bounds);
 }
 
 } // namespace
@@ -66,52 +60,53 @@ SettingsDialog::SettingsDialog(Downloader &downloader, InterfaceLanguage &interf
                                QWidget *parent)
     : QDialog(parent)
     , m_gbLanguage(groupBox(this, "gbLanguage", {8, 8, 329, 55}, "Language"))
-    , m_cLanguage(named(new QComboBox(m_gbLanguage), "cLanguage", {163, 20, 153, 21}))
+    , m_cLanguage(placed(new QComboBox(m_gbLanguage), "cLanguage", {163, 20, 153, 21}))
     , m_gbSubLanguage(
           groupBox(this, "gbSubLanguage", {8, 69, 329, 55}, "Download subtitles in language:"))
-    , m_cSubLanguage(named(new QComboBox(m_gbSubLanguage), "cSubLanguage", {163, 20, 153, 21}))
+    , m_cSubLanguage(placed(new QComboBox(m_gbSubLanguage), "cSubLanguage", {163, 20, 153, 21}))
     , m_gbLogin(groupBox(this, "gbLogin", {8, 130, 329, 105}, "Vintrella user"))
     , m_lLoginInfo(label(m_gbLogin, "lLoginInfo", {11, 16, 318, 39},
                          "Sending, changing information or voting for subtitles requires "
                          "registration on Vintrella. Enter login and password below:"))
     , m_lLoginLogin(label(m_gbLogin, "lLoginLogin", {11, 57, 130, 16}, "Login or email"))
     , m_lLoginPass(label(m_gbLogin, "lLoginPass", {145, 57, 140, 16}, "Password"))
-    , m_eLogin(named(new QLineEdit(m_gbLogin), "eLogin", {8, 76, 121, 21}))
-    , m_ePass(named(new QLineEdit(m_gbLogin), "ePass", {145, 76, 121, 21}))
-    , m_btnUrl(named(new QToolButton(m_gbLogin), "btnUrl", {290, 76, 26, 21}))
-    , m_cAutoStart(named(new QCheckBox(QStringLiteral("Start when I log in"), this), "cAutoStart",
-                         {8, 245, 176, 17}))
-    , m_btnOK(named(new QPushButton(QStringLiteral("OK"), this), "btnOK", {184, 241, 153, 25}))
-    , m_btnExtras(named(new QToolButton(this), "btnExtras", {8, 271, 329, 23}))
-    , m_extrasSection(named(new QWidget(this), "ExtrasSection",
-                            {0, ClientSize.height(), ClientSize.width(), ExtrasHeight}))
+    , m_eLogin(placed(new QLineEdit(m_gbLogin), "eLogin", {8, 76, 121, 21}))
+    , m_ePass(placed(new QLineEdit(m_gbLogin), "ePass", {145, 76, 121, 21}))
+    , m_btnUrl(placed(new QToolButton(m_gbLogin), "btnUrl", {290, 76, 26, 21}))
+    , m_cAutoStart(placed(new QCheckBox(QStringLiteral("Start when I log in"), this), "cAutoStart",
+                          {8, 245, 176, 17}))
+    , m_btnOK(placed(new QPushButton(QStringLiteral("OK"), this), "btnOK", {184, 241, 153, 25}))
+    , m_btnExtras(placed(new QToolButton(this), "btnExtras", {8, 271, 329, 23}))
+    , m_extrasSection(placed(new QWidget(this), "ExtrasSection",
+                             {0, ClientSize.height(), ClientSize.width(), ExtrasHeight}))
     , m_gbWatchFolders(
           groupBox(m_extrasSection, "gbWatchFolders", {8, 0, 329, 100}, "Watched folders"))
-    , m_lbWatchFolders(named(new QListWidget(m_gbWatchFolders), "lbWatchFolders", {8, 18, 224, 74}))
-    , m_btnAddFolder(named(new QPushButton(QStringLiteral("Add..."), m_gbWatchFolders),
-                           "btnAddFolder", {238, 18, 83, 23}))
-    , m_btnRemoveFolder(named(new QPushButton(QStringLiteral("Remove"), m_gbWatchFolders),
-                              "btnRemoveFolder", {238, 45, 83, 23}))
+    , m_lbWatchFolders(
+          placed(new QListWidget(m_gbWatchFolders), "lbWatchFolders", {8, 18, 224, 74}))
+    , m_btnAddFolder(placed(new QPushButton(QStringLiteral("Add..."), m_gbWatchFolders),
+                            "btnAddFolder", {238, 18, 83, 23}))
+    , m_btnRemoveFolder(placed(new QPushButton(QStringLiteral("Remove"), m_gbWatchFolders),
+                               "btnRemoveFolder", {238, 45, 83, 23}))
     , m_cNameForPlayer(
-          named(new QCheckBox(QStringLiteral("Name subtitles after the movie"), m_extrasSection),
-                "cNameForPlayer", {8, 106, 329, 17}))
-    , m_cNameWithLanguage(named(
+          placed(new QCheckBox(QStringLiteral("Name subtitles after the movie"), m_extrasSection),
+                 "cNameForPlayer", {8, 106, 329, 17}))
+    , m_cNameWithLanguage(placed(
           new QCheckBox(QStringLiteral("with the language code (Movie.pl.srt)"), m_extrasSection),
           "cNameWithLanguage", {24, 125, 313, 17}))
     , m_cConvertToUtf8(
-          named(new QCheckBox(QStringLiteral("Convert subtitles to UTF-8"), m_extrasSection),
-                "cConvertToUtf8", {8, 144, 329, 17}))
+          placed(new QCheckBox(QStringLiteral("Convert subtitles to UTF-8"), m_extrasSection),
+                 "cConvertToUtf8", {8, 144, 329, 17}))
     , m_gbRunNotice(groupBox(m_extrasSection, "gbRunNotice", {8, 167, 329, 84},
                              "A search finds subtitles for several movies:"))
     , m_rbPopupPerMovie(
-          named(new QRadioButton(QStringLiteral("One popup for each movie"), m_gbRunNotice),
-                "rbPopupPerMovie", {8, 18, 313, 19}))
+          placed(new QRadioButton(QStringLiteral("One popup for each movie"), m_gbRunNotice),
+                 "rbPopupPerMovie", {8, 18, 313, 19}))
     , m_rbSummaryPopup(
-          named(new QRadioButton(QStringLiteral("One popup listing the movies"), m_gbRunNotice),
-                "rbSummaryPopup", {8, 39, 313, 19}))
+          placed(new QRadioButton(QStringLiteral("One popup listing the movies"), m_gbRunNotice),
+                 "rbSummaryPopup", {8, 39, 313, 19}))
     , m_rbDesktopNotification(
-          named(new QRadioButton(QStringLiteral("One desktop notification"), m_gbRunNotice),
-                "rbDesktopNotification", {8, 60, 313, 19}))
+          placed(new QRadioButton(QStringLiteral("One desktop notification"), m_gbRunNotice),
+                 "rbDesktopNotification", {8, 60, 313, 19}))
     , m_road(downloader)
     , m_language(interfaceLanguage)
     , m_store(settings)
