@@ -10,6 +10,25 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+namespace {
+
+// A panel that loads when asked, shown at its size in a window of its own, with its page checks
+// spied on.
+struct PanelOnScreen {
+    PanelOnScreen() {
+        window.resize(300, 250);
+        panel.resize(300, 250);
+        window.show();
+    }
+
+    RecordingDesktop desktop;
+    QWidget window;
+    WebPanel panel{desktop, WebPanel::Reload::WhenAsked, &window};
+    QSignalSpy checked{&panel, &WebPanel::pageChecked};
+};
+
+} // namespace
+
 class WebPanelTest final : public QObject {
     Q_OBJECT
 private slots:
@@ -89,13 +108,9 @@ void WebPanelTest::marker_data() {
 void WebPanelTest::marker() {
     QFETCH(QString, page);
     QFETCH(bool, expected);
-    RecordingDesktop desktop;
-    QWidget window;
-    window.resize(300, 250);
-    WebPanel panel(desktop, WebPanel::Reload::WhenAsked, &window);
-    panel.resize(300, 250);
-    window.show();
-    QSignalSpy checked(&panel, &WebPanel::pageChecked);
+    PanelOnScreen stage;
+    WebPanel &panel = stage.panel;
+    QSignalSpy &checked = stage.checked;
     panel.markDue();
     panel.loadIfDue(QStringLiteral("data:text/html,") + page);
     QVERIFY(checked.wait(60000));
@@ -126,13 +141,9 @@ void WebPanelTest::servedPage() {
     QFETCH(bool, shown);
     ServiceProcess service;
     QCOMPARE(service.start(QStringList{QStringLiteral("--quiet")} + serviceOptions), QString());
-    RecordingDesktop desktop;
-    QWidget window;
-    window.resize(300, 250);
-    WebPanel panel(desktop, WebPanel::Reload::WhenAsked, &window);
-    panel.resize(300, 250);
-    window.show();
-    QSignalSpy checked(&panel, &WebPanel::pageChecked);
+    PanelOnScreen stage;
+    WebPanel &panel = stage.panel;
+    QSignalSpy &checked = stage.checked;
     panel.markDue();
     panel.loadIfDue(QStringLiteral("http://") + service.address() +
                     QStringLiteral("/panel/main.html"));
