@@ -22,12 +22,6 @@ constexpr int Patience = 30000;
 
 class FolderWatchTest : public testing::Test {
 protected:
-    // A movie of the smallest size that gets a hash, its first bytes telling movies apart.
-    QString movie(const QString &name) const {
-        folder.sparseFile(name, MinimumMovieSize);
-        return folder.writeAt(name, 0, name.toUtf8());
-    }
-
     QStringList fileNames() const {
         QStringList names;
         for (int row = 0; row < list.rowCount(); ++row)
@@ -77,20 +71,20 @@ TEST_F(FolderWatchTest, AGrowingFileIsAddedOnceWithItsFinalIdentity) {
 }
 
 TEST_F(FolderWatchTest, KnownListedHiddenAndOtherFilesAreLeftAlone) {
-    const QString before = movie(QStringLiteral("in/Before.avi"));
+    const QString before = folder.movieFile(QStringLiteral("in/Before.avi"));
     watch.setFolders({watched});
     // Listed already (added by hand before the file arrived here): no second entry, no note.
     MovieEntry listed;
     listed.fileName = folder.path(QStringLiteral("in/Listed.avi"));
     list.append(listed, QString(), QString());
-    movie(QStringLiteral("in/Listed.avi"));
+    folder.movieFile(QStringLiteral("in/Listed.avi"));
     folder.writeFile(QStringLiteral("in/Tarn.srt"), "1\n00:00:01,000 --> 00:00:02,000\nTak\n");
-    movie(QStringLiteral("in/Tarn.mkv.part"));
-    movie(QStringLiteral("in/.Tarn.mkv"));
+    folder.movieFile(QStringLiteral("in/Tarn.mkv.part"));
+    folder.movieFile(QStringLiteral("in/.Tarn.mkv"));
     // A movie deleted by a file manager on a removable disk lands in its hidden trash.
     folder.makeFolder(QStringLiteral("in/.Trash-1000/files"));
-    movie(QStringLiteral("in/.Trash-1000/files/Deleted.avi"));
-    const QString upperCase = movie(QStringLiteral("in/LOUD.MKV"));
+    folder.movieFile(QStringLiteral("in/.Trash-1000/files/Deleted.avi"));
+    const QString upperCase = folder.movieFile(QStringLiteral("in/LOUD.MKV"));
 
     ASSERT_TRUE(waitForAdded(upperCase));
     EXPECT_EQ(fileNames(), (QStringList{listed.fileName, upperCase}));
@@ -102,12 +96,12 @@ TEST_F(FolderWatchTest, FoldersMadeOrMovedInLaterAreWatchedWithAllTheyHold) {
     watch.setFolders({watched});
     folder.makeFolder(QStringLiteral("in/a/b"));
     ASSERT_TRUE(waitForWatched(folder.path(QStringLiteral("in/a/b")), true));
-    const QString deep = movie(QStringLiteral("in/a/b/Deep.avi"));
+    const QString deep = folder.movieFile(QStringLiteral("in/a/b/Deep.avi"));
     ASSERT_TRUE(waitForAdded(deep));
 
     // A finished download moved in whole: its folder and movie appear in one step.
     folder.makeFolder(QStringLiteral("done/Fjord"));
-    movie(QStringLiteral("done/Fjord/Fjord.mp4"));
+    folder.movieFile(QStringLiteral("done/Fjord/Fjord.mp4"));
     ASSERT_TRUE(QDir().rename(folder.path(QStringLiteral("done/Fjord")),
                               folder.path(QStringLiteral("in/a/Fjord"))));
     const QString moved = folder.path(QStringLiteral("in/a/Fjord/Fjord.mp4"));
@@ -125,12 +119,12 @@ TEST_F(FolderWatchTest, AWatchedFolderThatVanishesIsWatchedAgainWhenItComesBack)
     ASSERT_TRUE(waitForWatched(watched, false));
     folder.makeFolder(QStringLiteral("in"));
     ASSERT_TRUE(waitForWatched(watched, true));
-    const QString back = movie(QStringLiteral("in/Back.avi"));
+    const QString back = folder.movieFile(QStringLiteral("in/Back.avi"));
     ASSERT_TRUE(waitForAdded(back));
 
     folder.makeFolder(QStringLiteral("later/deeper"));
     ASSERT_TRUE(waitForWatched(later, true));
-    const QString arrived = movie(QStringLiteral("later/deeper/Arrived.mkv"));
+    const QString arrived = folder.movieFile(QStringLiteral("later/deeper/Arrived.mkv"));
     ASSERT_TRUE(waitForAdded(arrived));
     EXPECT_EQ(fileNames(), (QStringList{back, arrived}));
 }
@@ -141,7 +135,7 @@ TEST_F(FolderWatchTest, ALinkLoopIsWatchedOnceAndItsMoviesAddedOnce) {
     watch.setFolders({watched});
     EXPECT_EQ(watch.watchedFolders().size(), 2);
 
-    const QString path = movie(QStringLiteral("in/Once.avi"));
+    const QString path = folder.movieFile(QStringLiteral("in/Once.avi"));
     ASSERT_TRUE(waitForAdded(path));
     EXPECT_EQ(fileNames(), QStringList{path});
 }
@@ -165,7 +159,7 @@ TEST_F(FolderWatchTest, WaitingFilesAreBounded) {
 TEST_F(FolderWatchTest, ChangedFoldersReplaceTheOldOnesAndKeepWhatWaits) {
     const QString other = folder.makeFolder(QStringLiteral("other"));
     watch.setFolders({watched});
-    const QString waiting = movie(QStringLiteral("in/Waiting.avi"));
+    const QString waiting = folder.movieFile(QStringLiteral("in/Waiting.avi"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.pendingFiles().contains(waiting); }, Patience));
     // The same folder named again (the settings closed unchanged) keeps the file waiting.
     watch.setFolders({watched + QLatin1Char('/'), other});
@@ -174,8 +168,8 @@ TEST_F(FolderWatchTest, ChangedFoldersReplaceTheOldOnesAndKeepWhatWaits) {
 
     watch.setFolders({other});
     EXPECT_EQ(watch.watchedFolders(), QStringList{other});
-    movie(QStringLiteral("in/Unwatched.avi"));
-    const QString watchedNow = movie(QStringLiteral("other/Watched.avi"));
+    folder.movieFile(QStringLiteral("in/Unwatched.avi"));
+    const QString watchedNow = folder.movieFile(QStringLiteral("other/Watched.avi"));
     ASSERT_TRUE(waitForAdded(watchedNow));
     EXPECT_EQ(fileNames(), (QStringList{waiting, watchedNow}));
 }

@@ -16,12 +16,6 @@ namespace {
 
 class IntakeTest : public testing::Test {
 protected:
-    // A movie of the smallest size that gets a hash, its first bytes telling movies apart.
-    QString movie(const QString &name) const {
-        folder.sparseFile(name, MinimumMovieSize);
-        return folder.writeAt(name, 0, name.toUtf8());
-    }
-
     QStringList fileNames() const {
         QStringList names;
         for (int row = 0; row < list.rowCount(); ++row)
@@ -64,8 +58,8 @@ TEST_F(IntakeTest, AddFileMakesANewEntryFromTheMovie) {
 }
 
 TEST_F(IntakeTest, DuplicatesAndShortFilesAreRefused) {
-    const QString path = movie(QStringLiteral("movie.avi"));
-    const QString otherCase = movie(QStringLiteral("MOVIE.avi"));
+    const QString path = folder.movieFile(QStringLiteral("movie.avi"));
+    const QString otherCase = folder.movieFile(QStringLiteral("MOVIE.avi"));
     const QString tooShort = folder.sparseFile(QStringLiteral("short.avi"), MinimumMovieSize - 1);
 
     EXPECT_EQ(intake.addFile(path, false), 0);
@@ -81,8 +75,8 @@ TEST_F(IntakeTest, DuplicatesAndShortFilesAreRefused) {
 TEST_F(IntakeTest, NothingIsAddedWhileTheDuplicateMessageIsOpen) {
     RecordingDesktop modal;
     Intake guarded(list, modal, messages, [](Intake::AddedBy) {});
-    const QString first = movie(QStringLiteral("first.avi"));
-    const QString second = movie(QStringLiteral("second.avi"));
+    const QString first = folder.movieFile(QStringLiteral("first.avi"));
+    const QString second = folder.movieFile(QStringLiteral("second.avi"));
     ASSERT_EQ(guarded.addFile(first, false), 0);
 
     int addedMeanwhile = 0;
@@ -103,8 +97,8 @@ TEST_F(IntakeTest, NothingIsAddedWhileTheDuplicateMessageIsOpen) {
 }
 
 TEST_F(IntakeTest, HandOffQueueIsDrainedInOrderByItsTimer) {
-    intake.queueHandOff(movie(QStringLiteral("b.avi")));
-    intake.queueHandOff(movie(QStringLiteral("a.avi")));
+    intake.queueHandOff(folder.movieFile(QStringLiteral("b.avi")));
+    intake.queueHandOff(folder.movieFile(QStringLiteral("a.avi")));
     QEventLoop loop;
     QTimer::singleShot(3 * Intake::HandOffPollInterval, &loop, &QEventLoop::quit);
     loop.exec();
@@ -114,13 +108,13 @@ TEST_F(IntakeTest, HandOffQueueIsDrainedInOrderByItsTimer) {
 
 TEST_F(IntakeTest, FolderScanFollowsTheExtensionOrderAndSkipsSubfolders) {
     const QString films = folder.makeFolder(QStringLiteral("films"));
-    movie(QStringLiteral("films/b.mkv"));
-    movie(QStringLiteral("films/a.avi"));
-    movie(QStringLiteral("films/Loud.AVI"));
-    movie(QStringLiteral("films/notes.txt"));
+    folder.movieFile(QStringLiteral("films/b.mkv"));
+    folder.movieFile(QStringLiteral("films/a.avi"));
+    folder.movieFile(QStringLiteral("films/Loud.AVI"));
+    folder.movieFile(QStringLiteral("films/notes.txt"));
     folder.makeFolder(QStringLiteral("films/folder.avi"));
     folder.makeFolder(QStringLiteral("films/sub"));
-    movie(QStringLiteral("films/sub/c.avi"));
+    folder.movieFile(QStringLiteral("films/sub/c.avi"));
 
     intake.addPath(films);
 
@@ -151,8 +145,9 @@ TEST_F(IntakeTest, TheButtonsAndHandOffsAskForASearchEachInTheirName) {
 }
 
 TEST_F(IntakeTest, DroppedPathsAreTakenLastFirst) {
-    intake.addDropped({movie(QStringLiteral("1.avi")), movie(QStringLiteral("2.avi")),
-                       movie(QStringLiteral("3.avi"))});
+    intake.addDropped({folder.movieFile(QStringLiteral("1.avi")),
+                       folder.movieFile(QStringLiteral("2.avi")),
+                       folder.movieFile(QStringLiteral("3.avi"))});
     EXPECT_EQ(fileNames(), QStringList({QStringLiteral("3.avi"), QStringLiteral("2.avi"),
                                         QStringLiteral("1.avi")}));
 }
@@ -160,11 +155,11 @@ TEST_F(IntakeTest, DroppedPathsAreTakenLastFirst) {
 TEST_F(IntakeTest, EachBatchThatAddsAnnouncesItselfOnce) {
     int announced = 0;
     QObject::connect(&intake, &Intake::moviesAdded, [&] { ++announced; });
-    const QString first = movie(QStringLiteral("a.avi"));
-    const QString second = movie(QStringLiteral("b.avi"));
+    const QString first = folder.movieFile(QStringLiteral("a.avi"));
+    const QString second = folder.movieFile(QStringLiteral("b.avi"));
     folder.makeFolder(QStringLiteral("films"));
-    movie(QStringLiteral("films/c.mkv"));
-    movie(QStringLiteral("films/d.avi"));
+    folder.movieFile(QStringLiteral("films/c.mkv"));
+    folder.movieFile(QStringLiteral("films/d.avi"));
 
     // A drop, a folder, the files of a dialog, the hand-off queue, a single add: one each.
     const std::vector<std::pair<const char *, std::function<void()>>> batches{
@@ -178,18 +173,18 @@ TEST_F(IntakeTest, EachBatchThatAddsAnnouncesItselfOnce) {
          }},
         {"dialog",
          [&] {
-             intake.addChosenFiles(
-                 {movie(QStringLiteral("e.avi")), movie(QStringLiteral("f.avi"))});
+             intake.addChosenFiles({folder.movieFile(QStringLiteral("e.avi")),
+                                    folder.movieFile(QStringLiteral("f.avi"))});
          }},
         {"queue",
          [&] {
-             intake.queueHandOff(movie(QStringLiteral("g.avi")));
-             intake.queueHandOff(movie(QStringLiteral("h.avi")));
+             intake.queueHandOff(folder.movieFile(QStringLiteral("g.avi")));
+             intake.queueHandOff(folder.movieFile(QStringLiteral("h.avi")));
              intake.onNewFilesTimer();
          }},
         {"one",
          [&] {
-             intake.addFile(movie(QStringLiteral("i.avi")), false);
+             intake.addFile(folder.movieFile(QStringLiteral("i.avi")), false);
          }},
     };
     for (const auto &[name, batch] : batches) {
@@ -206,7 +201,7 @@ TEST_F(IntakeTest, EachBatchThatAddsAnnouncesItselfOnce) {
 }
 
 TEST_F(IntakeTest, SubtitleTextOnlyLooksForItsMovie) {
-    movie(QStringLiteral("film.mkv"));
+    folder.movieFile(QStringLiteral("film.mkv"));
     intake.addPath(folder.writeFile(QStringLiteral("film.txt"), "subtitle"));
     EXPECT_TRUE(desktop.calls().isEmpty());
 
@@ -264,7 +259,7 @@ TEST_F(IntakeTest, TorrentHandOffFailures) {
 TEST_F(IntakeTest, OnlyRegularFilesAreRead) {
     folder.makeFolder(QStringLiteral("films"));
     const NamedPipe pipe(folder, QStringLiteral("films/pipe.avi"));
-    movie(QStringLiteral("films/real.avi"));
+    folder.movieFile(QStringLiteral("films/real.avi"));
     folder.makeFolder(QStringLiteral("torrent"));
     const NamedPipe handOffFile(folder, QStringLiteral("torrent/at2.tmp"));
 
@@ -293,7 +288,7 @@ TEST_F(IntakeTest, APathWithALineBreakIsRefusedWithANote) {
     for (const QString &name : {QStringLiteral("two\nlines.avi"), QStringLiteral("carriage\r.avi"),
                                 QStringLiteral("both\r\n.avi")}) {
         desktop.clear();
-        const QString path = movie(name);
+        const QString path = folder.movieFile(name);
         EXPECT_EQ(intake.addFile(path, false), -1);
         ASSERT_EQ(desktop.messages().size(), 1);
         EXPECT_TRUE(desktop.messages().first().startsWith(path));
@@ -302,8 +297,8 @@ TEST_F(IntakeTest, APathWithALineBreakIsRefusedWithANote) {
 
     // A folder with a line break in its name gets one note, not one for each movie.
     const QString films = folder.makeFolder(QStringLiteral("new\nfilms"));
-    movie(QStringLiteral("new\nfilms/a.avi"));
-    movie(QStringLiteral("new\nfilms/b.avi"));
+    folder.movieFile(QStringLiteral("new\nfilms/a.avi"));
+    folder.movieFile(QStringLiteral("new\nfilms/b.avi"));
     desktop.clear();
     intake.addPath(films);
     EXPECT_EQ(desktop.messages().size(), 1);

@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(CliTest, AddPlacesTheSubtitleOfAKnownMovie) {
-    const QString path = movieFile(QStringLiteral("Tarn.mkv"));
+    const QString path = folder.movieFile(QStringLiteral("Tarn.mkv"));
     knowMovie(path, QStringLiteral("0529316"), {{QStringLiteral("Tarn.srt"), subtitleText}});
     service.start();
 
@@ -91,7 +91,7 @@ TEST_F(CliTest, AddPlacesTheSubtitleOfAKnownMovie) {
 // With the extras on in the settings, a Windows-1250 subtitle arrives named for the player and
 // in UTF-8, and the next download of it replaces the file it wrote.
 TEST_F(CliTest, AddNamesTheSubtitleForThePlayerInUtf8) {
-    const QString path = movieFile(QStringLiteral("Tarn.mkv"));
+    const QString path = folder.movieFile(QStringLiteral("Tarn.mkv"));
     knowMovie(path, QStringLiteral("0529316"),
               {{QStringLiteral("Tarn.DVDRip.srt"), subtitleFixture("polish-windows-1250.srt")}});
     service.start();
@@ -135,7 +135,7 @@ TEST_F(CliTest, HashPrintsTheIdentityAndFailsForShortFiles) {
 }
 
 TEST_F(CliTest, ACatalogueThatCannotBeSavedFailsTheCommand) {
-    const QString path = movieFile(QStringLiteral("Mgła.avi"));
+    const QString path = folder.movieFile(QStringLiteral("Mgła.avi"));
     service.start();
     folder.makeFolder(QStringLiteral("data"));
     folder.writeFile(QStringLiteral("data/Tessmark"), "a file where the data folder should be");
@@ -172,9 +172,9 @@ TEST_F(CliTest, RefusesBadUsageAndARunningProgram) {
 // Paths with quotes, backslashes, tabs and Polish letters come out as JSON that parses back to
 // the same path.
 TEST_F(CliTest, JsonOptionPrintsOneObjectPerMovie) {
-    const QString known = movieFile(QStringLiteral("Fjord \"Zimą\" \\ 1\t.mkv"));
+    const QString known = folder.movieFile(QStringLiteral("Fjord \"Zimą\" \\ 1\t.mkv"));
     knowMovie(known, QStringLiteral("0740213"), {{QStringLiteral("Fjord.srt"), subtitleText}});
-    const QString unknown = movieFile(QStringLiteral("Wydma.avi"));
+    const QString unknown = folder.movieFile(QStringLiteral("Wydma.avi"));
     service.start();
 
     const Outcome added = cli({QStringLiteral("add"), QStringLiteral("--json"),
@@ -211,7 +211,7 @@ TEST_F(CliTest, JsonOptionPrintsOneObjectPerMovie) {
 TEST_F(CliTest, WatchKeepsTheWatchedFoldersOfTheSettings) {
     const QString films = folder.makeFolder(QStringLiteral("films"));
     const QString series = folder.makeFolder(QStringLiteral("series"));
-    const QString file = movieFile(QStringLiteral("Loose.avi"));
+    const QString file = folder.movieFile(QStringLiteral("Loose.avi"));
     EXPECT_EQ(cli({QStringLiteral("watch")}).out, QString());
 
     // Made absolute and clean, whichever way it was written.

@@ -145,7 +145,7 @@ protected:
 };
 
 TEST_F(ProgramTest, ASecondStartHandsItsMovieToTheFirst) {
-    const QString path = movieFile(QStringLiteral("Handed.avi"));
+    const QString path = folder.movieFile(QStringLiteral("Handed.avi"));
     knowMovie(path, QStringLiteral("0000077"), {{QStringLiteral("Handed.srt"), subtitleText}});
     service.start();
     chooseSubtitleLanguage();
@@ -164,7 +164,7 @@ TEST_F(ProgramTest, ASecondStartHandsItsMovieToTheFirst) {
 // The second start has no display, runs in the movie's folder with a relative path, and has a
 // TMPDIR of its own: it still reaches the first, which adds the right file.
 TEST_F(ProgramTest, ASecondStartWithoutDisplayHandsARelativePathOver) {
-    const QString path = movieFile(QStringLiteral("Relative.avi"));
+    const QString path = folder.movieFile(QStringLiteral("Relative.avi"));
     knowMovie(path, QStringLiteral("0000078"), {{QStringLiteral("Relative.srt"), subtitleText}});
     service.start();
     chooseSubtitleLanguage();
@@ -267,7 +267,7 @@ TEST_F(ProgramTest, MoviesAreSavedWhenAddedAndWhenASignalEndsTheProgram) {
     chooseSubtitleLanguage();
     for (const int signalNumber : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
-        const QString path = movieFile(QStringLiteral("Signal%1.avi").arg(signalNumber));
+        const QString path = folder.movieFile(QStringLiteral("Signal%1.avi").arg(signalNumber));
         startFirst({});
         EXPECT_EQ(startSecond({path}), 0);
         // The intake batch saved at once.
@@ -288,7 +288,7 @@ TEST_F(ProgramTest, MoviesAreSavedWhenAddedAndWhenASignalEndsTheProgram) {
 // With every subtitle option on, a movie copied into a watched folder gets its Windows-1250
 // subtitle named for the player, with the language code, in UTF-8.
 TEST_F(ProgramTest, AMovieCopiedIntoAWatchedFolderGetsItsSubtitle) {
-    const QString source = movieFile(QStringLiteral("Skerry.mkv"));
+    const QString source = folder.movieFile(QStringLiteral("Skerry.mkv"));
     knowMovie(
         source, QStringLiteral("0000079"),
         {{QStringLiteral("Skerry.2027.DVDRip.srt"), subtitleFixture("polish-windows-1250.srt")}});

@@ -10,7 +10,7 @@ namespace {
 class RatingTest : public RoadFixture {
 protected:
     void SetUp() override {
-        const QString path = movieFile(QStringLiteral("Kwiecień.mkv"));
+        const QString path = folder.movieFile(QStringLiteral("Kwiecień.mkv"));
         knowMovie(path, QStringLiteral("0803114"),
                   {{QStringLiteral("Kwiecien.srt"), subtitleText}});
         service.writeLibraryFile(QStringLiteral("accounts.json"), R"({"wanda": "sosna9"})");

@@ -19,12 +19,6 @@ class RoadFixture : public testing::Test {
 protected:
     void TearDown() override { qunsetenv("TESSMARK_UPDATE_HOST"); }
 
-    // A movie file of the smallest size that gets a hash, told apart by its first bytes.
-    QString movieFile(const QString &name) {
-        folder.sparseFile(name, MinimumMovieSize);
-        return folder.writeAt(name, 0, name.toUtf8());
-    }
-
     // Makes the library know the movie (by hash and size) with its details and subtitles
     // (file name → content) in language (a three-letter code).
     void knowMovie(const QString &path, const QString &imdb,

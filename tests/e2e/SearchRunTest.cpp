@@ -16,7 +16,7 @@ namespace {
 using SearchRunTest = RoadFixture;
 
 TEST_F(SearchRunTest, TriesPackagesInOrderUntilOneHoldsASubtitle) {
-    const QString path = movieFile(QStringLiteral("Tarn.mkv"));
+    const QString path = folder.movieFile(QStringLiteral("Tarn.mkv"));
     knowMovie(path, QStringLiteral("0529316"),
               {{QStringLiteral("a-first.nfo"), "no subtitle in this package"},
                {QStringLiteral("b-Tarn.srt"), subtitleText}});
@@ -51,7 +51,7 @@ TEST_F(SearchRunTest, TriesPackagesInOrderUntilOneHoldsASubtitle) {
 // A placed subtitle reaches the disk beside the event loop: timers keep firing meanwhile, and
 // the movie becomes Downloaded only once its subtitle is on the disk and in place.
 TEST_F(SearchRunTest, TheEventLoopRunsWhileASubtitleReachesTheDisk) {
-    const QString path = movieFile(QStringLiteral("Tarn.mkv"));
+    const QString path = folder.movieFile(QStringLiteral("Tarn.mkv"));
     knowMovie(path, QStringLiteral("0529316"), {{QStringLiteral("Tarn.srt"), subtitleText}});
     startRoad();
     add(path);
@@ -91,7 +91,7 @@ TEST_F(SearchRunTest, TheEventLoopRunsWhileASubtitleReachesTheDisk) {
 }
 
 TEST_F(SearchRunTest, NoResultMakesTheMovieSearchingWithoutLogOut) {
-    const QString path = movieFile(QStringLiteral("Unknown.avi"));
+    const QString path = folder.movieFile(QStringLiteral("Unknown.avi"));
     knowMovie(path, QStringLiteral("0000042"), {});
     startRoad();
     add(path);
@@ -113,7 +113,7 @@ TEST_F(SearchRunTest, NoResultMakesTheMovieSearchingWithoutLogOut) {
 }
 
 TEST_F(SearchRunTest, AnAnswerOfAHundredCharactersConcludesNothing) {
-    const QString path = movieFile(QStringLiteral("Short.avi"));
+    const QString path = folder.movieFile(QStringLiteral("Short.avi"));
     startRoad();
     add(path);
     // Every call is answered with this text: it carries a token, so the log-in succeeds.
@@ -134,7 +134,7 @@ TEST_F(SearchRunTest, AnAnswerOfAHundredCharactersConcludesNothing) {
 }
 
 TEST_F(SearchRunTest, ADeletedMovieBecomesMissing) {
-    const QString path = movieFile(QStringLiteral("Gone.avi"));
+    const QString path = folder.movieFile(QStringLiteral("Gone.avi"));
     startRoad();
     add(path);
     road->list.setState(0, MovieState::Downloaded);
@@ -145,7 +145,7 @@ TEST_F(SearchRunTest, ADeletedMovieBecomesMissing) {
 }
 
 TEST_F(SearchRunTest, NoConnectionIsReportedOnlyAfterAHandOff) {
-    const QString path = movieFile(QStringLiteral("Offline.avi"));
+    const QString path = folder.movieFile(QStringLiteral("Offline.avi"));
     startRoad();
     add(path);
     service.control({{QStringLiteral("status"),
@@ -172,7 +172,7 @@ TEST_F(SearchRunTest, AHandOffRunOverAnEmptyCatalogueReportsNoConnection) {
 }
 
 TEST_F(SearchRunTest, AResultWithoutUploaderTakesTheNextOnesAndAFailedDownloadEndsTheMovie) {
-    const QString path = movieFile(QStringLiteral("Odd.avi"));
+    const QString path = folder.movieFile(QStringLiteral("Odd.avi"));
     startRoad();
     add(path);
     const QString link = service.address() + QStringLiteral("/files/missing.zip");
@@ -208,7 +208,7 @@ TEST_F(SearchRunTest, AResultWithoutUploaderTakesTheNextOnesAndAFailedDownloadEn
 class HostilePackage : public RoadFixture, public testing::WithParamInterface<const char *> {};
 
 TEST_P(HostilePackage, IsRefusedAndTheNextResultTried) {
-    const QString path = movieFile(QStringLiteral("Quill.mkv"));
+    const QString path = folder.movieFile(QStringLiteral("Quill.mkv"));
     knowMovie(path, QStringLiteral("0603412"),
               {{QStringLiteral("a-First.srt"), subtitleText},
                {QStringLiteral("b-Second.srt"), subtitleText}});
@@ -233,8 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A package larger than allowed is a failed download: the movie's search ends and the run goes
 // on with the next movie.
 TEST_F(SearchRunTest, AnOversizedPackageEndsOnlyItsMovie) {
-    const QString first = movieFile(QStringLiteral("First.avi"));
-    const QString second = movieFile(QStringLiteral("Second.avi"));
+    const QString first = folder.movieFile(QStringLiteral("First.avi"));
+    const QString second = folder.movieFile(QStringLiteral("Second.avi"));
     knowMovie(first, QStringLiteral("0000001"), {{QStringLiteral("First.srt"), subtitleText}});
     knowMovie(second, QStringLiteral("0000002"), {{QStringLiteral("Second.srt"), subtitleText}});
     startRoad();
@@ -253,8 +253,8 @@ TEST_F(SearchRunTest, AnOversizedPackageEndsOnlyItsMovie) {
 }
 
 TEST_F(SearchRunTest, QuittingEndsThePackageWaitAndTheRun) {
-    const QString first = movieFile(QStringLiteral("First.avi"));
-    const QString second = movieFile(QStringLiteral("Second.avi"));
+    const QString first = folder.movieFile(QStringLiteral("First.avi"));
+    const QString second = folder.movieFile(QStringLiteral("Second.avi"));
     knowMovie(first, QStringLiteral("0000001"), {{QStringLiteral("First.srt"), subtitleText}});
     knowMovie(second, QStringLiteral("0000002"), {{QStringLiteral("Second.srt"), subtitleText}});
     startRoad();
@@ -282,11 +282,11 @@ TEST_F(SearchRunTest, QuittingEndsThePackageWaitAndTheRun) {
 }
 
 TEST_F(SearchRunTest, RemovalsWaitForTheEndOfTheRun) {
-    const QString first = movieFile(QStringLiteral("First.avi"));
+    const QString first = folder.movieFile(QStringLiteral("First.avi"));
     knowMovie(first, QStringLiteral("0000001"), {{QStringLiteral("First.srt"), subtitleText}});
     startRoad();
     add(first);
-    add(movieFile(QStringLiteral("Other.avi")));
+    add(folder.movieFile(QStringLiteral("Other.avi")));
     road->list.setChecked(0, true);
     service.control({{QStringLiteral("delay"),
                       QJsonObject{{QStringLiteral("seconds"), 1},
@@ -305,7 +305,7 @@ TEST_F(SearchRunTest, RemovalsWaitForTheEndOfTheRun) {
 
 TEST_F(SearchRunTest, WithoutASubtitleLanguageNothingIsSearched) {
     startRoad();
-    add(movieFile(QStringLiteral("Any.avi")));
+    add(folder.movieFile(QStringLiteral("Any.avi")));
     road->setSubtitleLanguage(-1);
     EXPECT_EQ(road->messages.message(MessageKey::ChooseSubtitleLanguage),
               QStringLiteral("Choose the language of your subtitles in the settings first."));

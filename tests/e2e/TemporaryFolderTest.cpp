@@ -12,7 +12,7 @@ class TemporaryFolderTest : public RoadFixture {
 protected:
     // A movie the library knows under imdb, with one Polish subtitle for it.
     QString knownMovie(const QString &imdb) {
-        const QString path = movieFile(QStringLiteral("Tarn.mkv"));
+        const QString path = folder.movieFile(QStringLiteral("Tarn.mkv"));
         IntakeValues identity;
         const QString hash = computeMovieHash(path, false, identity);
         service.writeLibraryFile(

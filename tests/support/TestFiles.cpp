@@ -1,5 +1,7 @@
 #include "support/TestFiles.h"
 
+#include "catalogue/MovieIdentification.h"
+
 #include <QDir>
 #include <QFile>
 #include <chrono>
@@ -34,6 +36,11 @@ QString TestFolder::path(const QString &name) const {
 
 QString TestFolder::sparseFile(const QString &name, qint64 size) const {
     return makeSparseFile(path(name), size);
+}
+
+QString TestFolder::movieFile(const QString &name) const {
+    sparseFile(name, MinimumMovieSize);
+    return writeAt(name, 0, name.toUtf8());
 }
 
 QString TestFolder::writeAt(const QString &name, qint64 offset, const QByteArray &bytes) const {

@@ -21,6 +21,9 @@ public:
 
     // A file of exactly size bytes, zero-filled and sparse, so that large sizes cost nothing.
     QString sparseFile(const QString &name, qint64 size) const;
+    // A movie file of the smallest size that gets a hash, told apart by its first bytes (its
+    // name).
+    QString movieFile(const QString &name) const;
     // Writes bytes at offset into name, creating the file as needed.
     QString writeAt(const QString &name, qint64 offset, const QByteArray &bytes) const;
     QString writeFile(const QString &name, const QByteArray &bytes) const;

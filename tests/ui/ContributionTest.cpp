@@ -171,7 +171,7 @@ TEST_F(ContributionTest, OutcomesAgainstTheService) {
     int made = 0;
     for (const auto &outcome : cases) {
         const QString name = QStringLiteral("Film%1.avi").arg(++made);
-        const QString movie = movieFile(name);
+        const QString movie = folder.movieFile(name);
         if (outcome.movie == Movie::KnownWithTheSubtitle)
             knowMovie(movie, QStringLiteral("080311%1").arg(made),
                       {{QStringLiteral("Film.srt"), outcome.text}});
@@ -229,7 +229,7 @@ TEST_F(ContributionTest, OutcomesAgainstTheService) {
 }
 
 TEST_F(ContributionTest, AFileThatIsNoSubtitleIsRefusedBeforeAnythingIsSent) {
-    const QString movie = movieFile(QStringLiteral("Film.avi"));
+    const QString movie = folder.movieFile(QStringLiteral("Film.avi"));
     knowMovie(movie, QStringLiteral("0803114"), {});
     openWindow();
     const int row = add(movie);
@@ -259,8 +259,8 @@ TEST_F(ContributionTest, AFileThatIsNoSubtitleIsRefusedBeforeAnythingIsSent) {
 TEST_F(ContributionTest, ATwoPartSubtitleGoesUpFromOneCatalogueAndComesDownToAnother) {
     folder.makeFolder(QStringLiteral("CD1"));
     folder.makeFolder(QStringLiteral("CD2"));
-    const QString first = movieFile(QStringLiteral("CD1/Ostatni Rejs.avi"));
-    const QString second = movieFile(QStringLiteral("CD2/Ostatni Rejs.avi"));
+    const QString first = folder.movieFile(QStringLiteral("CD1/Ostatni Rejs.avi"));
+    const QString second = folder.movieFile(QStringLiteral("CD2/Ostatni Rejs.avi"));
     knowMovie(first, QStringLiteral("0803117"), {});
     const QByteArray secondText = PolishText + "Koniec, już idę.\r\n";
     const QString subtitle = folder.writeFile(QStringLiteral("CD1/Ostatni Rejs.srt"), PolishText);
@@ -291,7 +291,7 @@ TEST_F(ContributionTest, ATwoPartSubtitleGoesUpFromOneCatalogueAndComesDownToAno
 
 TEST_F(ContributionTest, WithoutAWorkingAccountUploadOffersTheRegistrationPage) {
     openWindow();
-    const int row = add(movieFile(QStringLiteral("Film.avi")));
+    const int row = add(folder.movieFile(QStringLiteral("Film.avi")));
     find<MovieListView>(window.get(), "ListView")->selectRow(row);
     const QString question = road->messages.message(MessageKey::RegisterQuestion);
     const struct {
@@ -323,7 +323,7 @@ TEST_F(ContributionTest, WithoutAWorkingAccountUploadOffersTheRegistrationPage) 
 }
 
 TEST_F(ContributionTest, RatingFromTheMenuUnderRate) {
-    const QString movie = movieFile(QStringLiteral("Kwiecień.mkv"));
+    const QString movie = folder.movieFile(QStringLiteral("Kwiecień.mkv"));
     knowMovie(movie, QStringLiteral("0803114"), {{QStringLiteral("Kwiecien.srt"), PolishText}});
     openWindow();
     const int row = add(movie);
