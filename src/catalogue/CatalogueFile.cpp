@@ -10,10 +10,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringConverter>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <future>
+#include <limits>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -25,6 +31,9 @@ namespace {
 // The Windows profile routines that first wrote this file read at most 2047 characters of a
 // value; the same limit keeps files from both builds reading alike.
 constexpr qsizetype MaxValueLength = 2047;
+
+// Half a million movies take 200 MiB: a larger file is no catalogue this program wrote.
+constexpr qint64 MaxCatalogueFileSize = 256LL * 1024 * 1024;
 
 // The keys of a movie section, in the order they are written.
 enum class MovieKey : std::size_t {
@@ -54,6 +63,57 @@ constexpr std::array<QLatin1StringView, 19> MovieKeyNames = {
     "genres"_L1,   "length"_L1, "resolution"_L1, "user"_L1,     "cover"_L1,
     "subId"_L1,    "imdb"_L1,   "imdbRating"_L1, "imdbVotes"_L1};
 
+// Stored text is walked in one of two forms: UTF-8, the form the program writes, as the file holds
+// it (QByteArrayView), or any other text once decoded whole (QStringView). Every rule of the file
+// is applied to decoded text; the UTF-8 form is only walked and compared as it is.
+
+bool isAscii(QByteArrayView utf8) {
+    // Eight bytes at a time: catalogue values are mostly plain ASCII.
+    constexpr quint64 HighBits = 0x8080808080808080;
+    qsizetype at = 0;
+    for (; at + 8 <= utf8.size(); at += 8) {
+        quint64 word;
+        std::memcpy(&word, utf8.data() + at, sizeof word);
+        if (word & HighBits)
+            return false;
+    }
+    return std::all_of(utf8.begin() + at, utf8.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Decodes stored values, cut to the length the Windows reader keeps.
+class ValueDecoder {
+public:
+    QString text(QStringView text) { return text.left(MaxValueLength).toString(); }
+    QString text(QByteArrayView utf8) {
+        if (utf8.size() <= MaxValueLength && isAscii(utf8))
+            return QString::fromLatin1(utf8);
+        return view(utf8).toString();
+    }
+
+    // The value in a buffer of the decoder, which lasts until the next call.
+    QStringView view(QStringView text) { return text.left(MaxValueLength); }
+    QStringView view(QByteArrayView utf8) {
+        // A UTF-8 character makes at most one UTF-16 unit a byte and at least one per three
+        // bytes: these bytes hold the kept characters and the first one beyond.
+        const QByteArrayView kept = utf8.first(std::min(utf8.size(), 3 * (MaxValueLength + 1)));
+        m_text.resize(kept.size());
+        QChar *end = m_text.data() + kept.size();
+        if (isAscii(kept))
+            std::transform(kept.begin(), kept.end(), m_text.data(),
+                           [](char c) { return QChar(QLatin1Char(c)); });
+        else
+            end = m_utf8.appendToBuffer(m_text.data(), kept);
+        return QStringView(m_text.constData(), end).left(MaxValueLength);
+    }
+
+private:
+    // Stateless, and keeping a byte-order mark: every value is decoded on its own.
+    QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                    QStringDecoder::Flag::ConvertInitialBom};
+    QString m_text;
+};
+
 // The key that name stands for. Sections keep the written order, so the key after the previous
 // one is tried first.
 std::optional<MovieKey> movieKey(QStringView name, std::size_t likely) {
@@ -69,6 +129,17 @@ std::optional<MovieKey> movieKey(QStringView name, std::size_t likely) {
     return std::nullopt;
 }
 
+std::optional<MovieKey> movieKey(QByteArrayView utf8Name, std::size_t likely) {
+    if (!isAscii(utf8Name))
+        return movieKey(QString::fromUtf8(utf8Name), likely);
+    for (std::size_t tried = 0; tried < MovieKeyNames.size(); ++tried) {
+        const std::size_t key = (likely + tried) % MovieKeyNames.size();
+        if (isIniName(utf8Name, MovieKeyNames[key]))
+            return static_cast<MovieKey>(key);
+    }
+    return std::nullopt;
+}
+
 // The i of a "movie<i>" section. Only the form the program writes counts ("movie01" or
 // "movie+1" is some other section), so that no movie is read twice.
 std::optional<qint64> movieIndex(QStringView name) {
@@ -76,56 +147,66 @@ std::optional<qint64> movieIndex(QStringView name) {
     if (name.size() <= Prefix || !isIniName(name.first(Prefix), "movie"_L1))
         return std::nullopt;
     const QStringView digits = name.sliced(Prefix);
-    bool isNumber = false;
-    const qint64 index = digits.toLongLong(&isNumber);
-    if (isNumber && index >= 0 && QString::number(index) == digits)
-        return index;
-    return std::nullopt;
+    if (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        return std::nullopt;
+    qint64 index = 0;
+    for (const QChar c : digits) {
+        const int digit = c.unicode() - u'0';
+        if (digit < 0 || digit > 9 || index > (std::numeric_limits<qint64>::max() - digit) / 10)
+            return std::nullopt;
+        index = index * 10 + digit;
+    }
+    return index;
+}
+
+std::optional<qint64> movieIndex(QByteArrayView utf8Name) {
+    if (isAscii(utf8Name))
+        return movieIndex(QString::fromLatin1(utf8Name));
+    return movieIndex(QString::fromUtf8(utf8Name));
 }
 
 // The values of one movie section as the file holds them, pointing into the file's text. The
 // first occurrence of a key counts, also when its section is repeated further on.
-class StoredMovie {
+template <typename View> class StoredMovie {
 public:
     explicit StoredMovie(qint64 index)
         : m_index(index) {}
 
     qint64 index() const { return m_index; }
-    void take(const IniLine &line) {
+    void take(const BasicIniLine<View> &line) {
         const std::optional<MovieKey> key = movieKey(line.name, m_lastKey + 1);
         if (!key)
             return;
         m_lastKey = qToUnderlying(*key);
-        if (!m_values[m_lastKey])
+        if (m_values[m_lastKey].isNull())
             m_values[m_lastKey] = line.value;
     }
-    // The value, cut to the length the Windows reader keeps; a missing key reads as empty.
-    QStringView view(MovieKey key) const {
-        const std::optional<QStringView> &value = m_values[qToUnderlying(key)];
-        return value ? value->left(MaxValueLength) : QStringView();
-    }
-    QString text(MovieKey key) const { return view(key).toString(); }
+    // The value as stored; a missing key reads as empty.
+    View stored(MovieKey key) const { return m_values[qToUnderlying(key)]; }
 
 private:
     qint64 m_index;
     std::size_t m_lastKey = MovieKeyNames.size() - 1;
-    std::array<std::optional<QStringView>, MovieKeyNames.size()> m_values;
+    // A value read points into the text, so only a key not yet read is null, even when empty.
+    std::array<View, MovieKeyNames.size()> m_values{};
 };
 
 // What the file holds, read in one pass: the "count" value and the movie sections by index.
-struct StoredCatalogue {
+template <typename View> struct StoredCatalogue {
     QString count;
-    std::vector<StoredMovie> movies; // ascending by index
+    std::vector<StoredMovie<View>> movies; // ascending by index
 };
 
-StoredCatalogue scanCatalogue(QStringView text) {
-    std::optional<QStringView> count;
-    std::vector<StoredMovie> movies;
+template <typename View> StoredCatalogue<View> scanCatalogue(View text) {
+    std::optional<View> count;
+    std::vector<StoredMovie<View>> movies;
+    // A movie section as the program writes it takes some 400 bytes: room for all of them.
+    movies.reserve(static_cast<std::size_t>(text.size() / 384));
     QHash<qint64, std::size_t> positions; // index -> place in movies
     bool inMoviesSection = false;
-    StoredMovie *current = nullptr;
-    forEachIniLine(text, [&](const IniLine &line) {
-        if (line.kind == IniLine::Kind::Section) {
+    StoredMovie<View> *current = nullptr;
+    forEachIniLine(text, [&](const BasicIniLine<View> &line) {
+        if (line.kind == BasicIniLine<View>::Kind::Section) {
             inMoviesSection = isIniName(line.name, "movies"_L1);
             current = nullptr;
             if (const std::optional<qint64> index = movieIndex(line.name)) {
@@ -142,9 +223,12 @@ StoredCatalogue scanCatalogue(QStringView text) {
             count = line.value;
         }
     });
-    std::sort(movies.begin(), movies.end(),
-              [](const StoredMovie &a, const StoredMovie &b) { return a.index() < b.index(); });
-    return {count.value_or(QStringView()).left(MaxValueLength).toString(), std::move(movies)};
+    const auto byIndex = [](const StoredMovie<View> &a, const StoredMovie<View> &b) {
+        return a.index() < b.index();
+    };
+    if (!std::is_sorted(movies.begin(), movies.end(), byIndex))
+        std::sort(movies.begin(), movies.end(), byIndex);
+    return {ValueDecoder().text(count.value_or(View())), std::move(movies)};
 }
 
 // Decimal, or hexadecimal after "0x"; nullopt when unreadable.
@@ -176,42 +260,37 @@ private:
 };
 
 // Reads the stored dates of one load for one key. Movies searched in one run sit next to each
-// other, their "check" texts often alike to the second, so the last text read is remembered.
-class DateField {
+// other, their "check" texts often alike to the second, so the last text read is remembered as
+// stored.
+template <typename View> class DateField {
 public:
     DateField(const DateTimeText &dates, LoadTime &loadTime)
         : m_dates(dates)
         , m_loadTime(loadTime) {}
 
-    QDateTime read(QStringView text) {
-        if (!m_lastText || text != *m_lastText) {
-            remember(text);
-            m_lastValue = m_dates.parse(text).value_or(QDateTime());
+    QDateTime read(View stored, ValueDecoder &decode) {
+        if (!m_lastText || stored != *m_lastText) {
+            remember(stored);
+            m_lastValue = m_dates.parse(decode.view(stored)).value_or(QDateTime());
         }
         return m_lastValue.isNull() ? m_loadTime.value() : m_lastValue;
     }
 
 private:
-    // Copies text into the buffer of the previous one, which is mostly long enough.
-    void remember(QStringView text) {
+    using Text = std::conditional_t<std::is_same_v<View, QByteArrayView>, QByteArray, QString>;
+
+    // Copies the text into the buffer of the previous one, which is mostly long enough.
+    void remember(View stored) {
         if (!m_lastText)
             m_lastText.emplace();
-        m_lastText->resize(text.size());
-        std::copy(text.begin(), text.end(), m_lastText->begin());
+        m_lastText->resize(stored.size());
+        std::copy(stored.begin(), stored.end(), m_lastText->begin());
     }
 
     const DateTimeText &m_dates;
     LoadTime &m_loadTime;
-    std::optional<QString> m_lastText;
+    std::optional<Text> m_lastText;
     QDateTime m_lastValue; // null when m_lastText is no date
-};
-
-// The dates of one load: one field per date key.
-struct DateReader {
-    DateTimeText dates;
-    LoadTime loadTime;
-    DateField added{dates, loadTime};
-    DateField check{dates, loadTime};
 };
 
 // The texts that many movies of a collection share (years, resolutions, genres, uploaders,
@@ -242,54 +321,131 @@ private:
 };
 
 // What one load keeps from movie to movie.
-struct MovieReader {
-    DateReader dates;
+template <typename View> struct MovieReader {
+    DateTimeText dates;
+    LoadTime loadTime;
+    DateField<View> added{dates, loadTime};
+    DateField<View> check{dates, loadTime};
     SharedTexts shared;
+    ValueDecoder decode;
+
+    QString text(const StoredMovie<View> &stored, MovieKey key) {
+        return decode.text(stored.stored(key));
+    }
+    QString sharedText(const StoredMovie<View> &stored, MovieKey key) {
+        return shared.get(decode.view(stored.stored(key)));
+    }
 };
 
 // The entry of a stored movie; nullopt (with the offending "size" text) when it cannot be used.
-std::optional<MovieEntry> readMovie(const StoredMovie &stored, MovieReader &reader,
+template <typename View>
+std::optional<MovieEntry> readMovie(const StoredMovie<View> &stored, MovieReader<View> &reader,
                                     QString &badSize) {
     MovieEntry entry;
     bool sizeOk = false;
-    const QStringView sizeValue = stored.view(MovieKey::Size);
+    const QStringView sizeValue = reader.decode.view(stored.stored(MovieKey::Size));
     entry.size = sizeValue.toLongLong(&sizeOk, 10);
     if (!sizeOk) {
         badSize = sizeValue.toString();
         return std::nullopt;
     }
-    entry.fileName = stored.text(MovieKey::FileName);
-    entry.state = readState(stored.view(MovieKey::State));
-    entry.hash = stored.text(MovieKey::Hash);
-    entry.md5 = stored.text(MovieKey::Md5);
-    entry.added = reader.dates.added.read(stored.view(MovieKey::Added));
-    entry.lastCheck = reader.dates.check.read(stored.view(MovieKey::Check));
-    entry.title = stored.text(MovieKey::Title);
-    entry.year = reader.shared.get(stored.view(MovieKey::Year));
-    entry.genres = reader.shared.get(stored.view(MovieKey::Genres));
-    entry.cover = stored.text(MovieKey::Cover);
-    entry.length = stored.text(MovieKey::Length);
-    entry.resolution = reader.shared.get(stored.view(MovieKey::Resolution));
-    entry.user = reader.shared.get(stored.view(MovieKey::User));
-    entry.subId = stored.text(MovieKey::SubId);
-    entry.imdb = imdbNumberOrEmpty(stored.text(MovieKey::Imdb));
-    entry.imdbRating = reader.shared.get(stored.view(MovieKey::ImdbRating));
-    entry.imdbVotes = stored.text(MovieKey::ImdbVotes);
+    entry.fileName = reader.text(stored, MovieKey::FileName);
+    entry.state = readState(reader.decode.view(stored.stored(MovieKey::State)));
+    entry.hash = reader.text(stored, MovieKey::Hash);
+    entry.md5 = reader.text(stored, MovieKey::Md5);
+    entry.added = reader.added.read(stored.stored(MovieKey::Added), reader.decode);
+    entry.lastCheck = reader.check.read(stored.stored(MovieKey::Check), reader.decode);
+    entry.title = reader.text(stored, MovieKey::Title);
+    entry.year = reader.sharedText(stored, MovieKey::Year);
+    entry.genres = reader.sharedText(stored, MovieKey::Genres);
+    entry.cover = reader.text(stored, MovieKey::Cover);
+    entry.length = reader.text(stored, MovieKey::Length);
+    entry.resolution = reader.sharedText(stored, MovieKey::Resolution);
+    entry.user = reader.sharedText(stored, MovieKey::User);
+    entry.subId = reader.text(stored, MovieKey::SubId);
+    entry.imdb = imdbNumberOrEmpty(reader.text(stored, MovieKey::Imdb));
+    entry.imdbRating = reader.sharedText(stored, MovieKey::ImdbRating);
+    entry.imdbVotes = reader.text(stored, MovieKey::ImdbVotes);
     return entry;
 }
 
-// Appends a stored movie; the offending "size" text when it cannot be used.
-std::optional<QString> appendMovie(CatalogueModel &list, const StoredMovie &stored,
-                                   MovieReader &reader) {
-    QString badSize;
-    std::optional<MovieEntry> entry = readMovie(stored, reader, badSize);
-    if (!entry)
-        return badSize;
-    if (!QFileInfo::exists(entry->fileName))
-        entry->state = MovieState::Missing;
-    const QString stateText = reader.shared.get(QString::number(qToUnderlying(entry->state)));
-    list.append(std::move(*entry), reader.shared.get(stored.view(MovieKey::SizeText)), stateText);
-    return std::nullopt;
+// Whether the file of each stored movie exists, in their order.
+template <typename View>
+std::vector<bool> existingFiles(const std::vector<StoredMovie<View>> &movies) {
+    ValueDecoder decode;
+    std::vector<bool> existing;
+    existing.reserve(movies.size());
+    for (const StoredMovie<View> &movie : movies)
+        existing.push_back(QFileInfo::exists(decode.text(movie.stored(MovieKey::FileName))));
+    return existing;
+}
+
+// Reads the catalogue from its text; see readCatalogueFile.
+template <typename View>
+QString readCatalogue(CatalogueModel &list, const QString &path, View text) {
+    const StoredCatalogue<View> stored = scanCatalogue(text);
+    // The file system is asked whether the movies' files exist on a thread of its own while the
+    // entries are made: for a large collection its answers are the slow part of a load. Should
+    // no thread be had, the answers are asked for when they are needed.
+    std::future<std::vector<bool>> existing =
+        std::async(std::launch::async | std::launch::deferred,
+                   [&stored] { return existingFiles(stored.movies); });
+
+    const std::optional<qint64> count = readInteger(stored.count);
+    // The first value that kept the file from being read in full; a missing section reads as ''.
+    std::optional<QString> firstBadValue;
+    if (!count)
+        firstBadValue = stored.count;
+
+    // The sections present are walked, not every number up to "count": a damaged "count" can
+    // promise billions of sections.
+    MovieReader<View> reader;
+    std::vector<std::optional<MovieEntry>> entries;
+    entries.reserve(stored.movies.size());
+    qint64 expected = 0;
+    for (const StoredMovie<View> &movie : stored.movies) {
+        if (movie.index() != expected)
+            firstBadValue = firstBadValue.value_or(QString());
+        expected = movie.index() + 1;
+        QString badSize;
+        entries.push_back(readMovie(movie, reader, badSize));
+        if (!entries.back())
+            firstBadValue = firstBadValue.value_or(badSize);
+    }
+    if (count && *count >= expected)
+        firstBadValue = firstBadValue.value_or(QString());
+
+    const std::vector<bool> exists = existing.get();
+    list.appendInOneGo([&] {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!entries[i])
+                continue;
+            MovieEntry &entry = *entries[i];
+            if (!exists[i])
+                entry.state = MovieState::Missing;
+            const QString stateText =
+                reader.shared.get(QString::number(qToUnderlying(entry.state)));
+            list.append(std::move(entry), reader.sharedText(stored.movies[i], MovieKey::SizeText),
+                        stateText);
+        }
+    });
+
+    if (!firstBadValue)
+        return {};
+    qCWarning(lcCatalogue) << "movies.dat not read in full:" << path;
+    return QStringLiteral("'%1' is not a valid integer value").arg(*firstBadValue);
+}
+
+// The file's bytes when they are UTF-8 text, without a byte-order mark; nullopt for any other
+// text.
+std::optional<QByteArrayView> utf8Text(const QByteArray &bytes) {
+    const auto encoding = QStringConverter::encodingForData(bytes);
+    if (encoding && *encoding != QStringConverter::Utf8)
+        return std::nullopt;
+    QByteArrayView text(bytes);
+    if (encoding)
+        text = text.sliced(3); // the byte-order mark
+    return text.isValidUtf8() ? std::optional(text) : std::nullopt;
 }
 
 // A text without line breaks and surrogates, which the writer encodes on the spot.
@@ -317,58 +473,83 @@ private:
     qsizetype m_length;
 };
 
-// Builds the file's bytes in UTF-8 as it goes, without a whole UTF-16 copy of the file; each
-// line is put in place at once.
+// Builds the file's bytes in UTF-8 as it goes, without a whole UTF-16 copy of the file. A
+// catalogue is hundreds of thousands of short lines: each is written in place at a cursor, into
+// room that grows in large steps.
 class IniWriter {
 public:
-    void section(QLatin1StringView name) { append({"["_L1, name, "]\r\n"_L1}); }
+    explicit IniWriter(qsizetype expectedSize) { m_bytes.resize(expectedSize); }
+
+    void section(QLatin1StringView name) { ascii({"["_L1, name, "]\r\n"_L1}); }
     void section(QLatin1StringView prefix, qint64 number) {
-        append({"["_L1, prefix, Digits(number), "]\r\n"_L1});
-    }
-    void value(QLatin1StringView key, const QString &value) {
-        line({key, "="_L1}, value, "\r\n"_L1);
+        ascii({"["_L1, prefix, Digits(number), "]\r\n"_L1});
     }
     void value(QLatin1StringView key, qint64 number) {
-        append({key, "="_L1, Digits(number), "\r\n"_L1});
+        ascii({key, "="_L1, Digits(number), "\r\n"_L1});
     }
-    void value(MovieKey key, const QString &value) {
+    void value(QLatin1StringView key, QStringView text) {
+        ascii({key, "="_L1});
+        appendText(text);
+        ascii({"\r\n"_L1});
+    }
+    // A date-time as DateTimeText writes it: the date, and the time after a blank unless empty.
+    void value(QLatin1StringView key, const DateTimeText::Parts &parts) {
+        ascii({key, "="_L1});
+        appendText(parts.date);
+        if (!parts.time.isEmpty()) {
+            ascii({" "_L1});
+            appendText(parts.time);
+        }
+        ascii({"\r\n"_L1});
+    }
+    template <typename Value> void value(MovieKey key, const Value &value) {
         this->value(MovieKeyNames[qToUnderlying(key)], value);
     }
-    void value(MovieKey key, qint64 number) {
-        this->value(MovieKeyNames[qToUnderlying(key)], number);
-    }
     // The empty entry that ends every section: the line "=" and an empty line.
-    void separator() { m_bytes += "=\r\n\r\n"; }
-    const QByteArray &bytes() const { return m_bytes; }
+    void separator() { ascii({"=\r\n\r\n"_L1}); }
+
+    QByteArray take() && {
+        m_bytes.truncate(m_used);
+        return std::move(m_bytes);
+    }
 
 private:
-    void append(std::initializer_list<QLatin1StringView> parts) {
-        for (const QLatin1StringView part : parts)
-            m_bytes.append(part.data(), part.size());
+    // Room for needed more bytes at the cursor.
+    char *room(qsizetype needed) {
+        if (m_bytes.size() - m_used < needed)
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + needed));
+        return m_bytes.data() + m_used;
     }
 
-    void line(std::initializer_list<QLatin1StringView> head, QStringView text,
-              QLatin1StringView tail) {
-        append(head);
-        qsizetype size = m_bytes.size() + m_utf8.requiredSpace(text.size()) + tail.size();
-        const qsizetype used = m_bytes.size();
-        m_bytes.resize(size);
-        char *out = m_bytes.data() + used;
+    void ascii(std::initializer_list<QLatin1StringView> parts) {
+        qsizetype needed = 0;
+        for (const QLatin1StringView part : parts)
+            needed += part.size();
+        char *out = room(needed);
+        for (const QLatin1StringView part : parts)
+            out = std::copy(part.begin(), part.end(), out);
+        m_used += needed;
+    }
+
+    void appendText(QStringView text) {
         // Other texts lose their line breaks and take QString's own encoding, which writes a
         // lone surrogate as "?", as the file always had it.
-        if (isPlainText(text)) {
-            out = m_utf8.appendToBuffer(out, text);
-        } else {
+        if (!isPlainText(text)) {
             const QByteArray utf8 = oneLine(text.toString()).toUtf8();
-            out = std::copy(utf8.begin(), utf8.end(), out);
+            ascii({QLatin1StringView(utf8)});
+            return;
         }
-        out = std::copy(tail.begin(), tail.end(), out);
-        m_bytes.truncate(out - m_bytes.constData());
+        char *out = room(m_utf8.requiredSpace(text.size()));
+        m_used = m_utf8.appendToBuffer(out, text) - m_bytes.constData();
     }
 
     QStringEncoder m_utf8{QStringEncoder::Utf8};
     QByteArray m_bytes;
+    qsizetype m_used = 0;
 };
+
+// Most movie sections of a catalogue fit in this many bytes; a larger one only makes room grow.
+constexpr qsizetype TypicalSectionSize = 512;
 
 void writeMovie(IniWriter &ini, const CatalogueModel &list, int row, const DateTimeText &dates) {
     const MovieEntry &entry = list.entry(row);
@@ -376,11 +557,11 @@ void writeMovie(IniWriter &ini, const CatalogueModel &list, int row, const DateT
     ini.value(MovieKey::FileName, entry.fileName);
     ini.value(MovieKey::Size, entry.size);
     ini.value(MovieKey::SizeText, list.sizeText(row));
-    ini.value(MovieKey::State, qToUnderlying(entry.state));
+    ini.value(MovieKey::State, qint64(qToUnderlying(entry.state)));
     ini.value(MovieKey::Md5, entry.md5);
     ini.value(MovieKey::Hash, entry.hash);
-    ini.value(MovieKey::Added, dates.format(entry.added));
-    ini.value(MovieKey::Check, dates.format(entry.lastCheck));
+    ini.value(MovieKey::Added, dates.formatParts(entry.added));
+    ini.value(MovieKey::Check, dates.formatParts(entry.lastCheck));
     ini.value(MovieKey::Title, entry.title);
     ini.value(MovieKey::Year, entry.year);
     ini.value(MovieKey::Genres, entry.genres);
@@ -415,34 +596,15 @@ bool keepCopy(const QString &path) {
 QString readCatalogueFile(CatalogueModel &list, const QString &path) {
     if (!QFileInfo::exists(path))
         return {};
-    const QString text = IniFile::readText(path);
-    const StoredCatalogue stored = scanCatalogue(text);
-    const std::optional<qint64> count = readInteger(stored.count);
-    // The first value that kept the file from being read in full; a missing section reads as ''.
-    std::optional<QString> firstBadValue;
-    if (!count)
-        firstBadValue = stored.count;
-
-    // The sections present are walked, not every number up to "count": a damaged "count" can
-    // promise billions of sections.
-    MovieReader reader;
-    qint64 expected = 0;
-    list.appendInOneGo([&] {
-        for (const StoredMovie &movie : stored.movies) {
-            if (movie.index() != expected)
-                firstBadValue = firstBadValue.value_or(QString());
-            expected = movie.index() + 1;
-            if (const std::optional<QString> badSize = appendMovie(list, movie, reader))
-                firstBadValue = firstBadValue.value_or(*badSize);
-        }
-    });
-    if (count && *count >= expected)
-        firstBadValue = firstBadValue.value_or(QString());
-
-    if (!firstBadValue)
-        return {};
-    qCWarning(lcCatalogue) << "movies.dat not read in full:" << path;
-    return QStringLiteral("'%1' is not a valid integer value").arg(*firstBadValue);
+    QFile file(path);
+    // A file beyond the bound is read as one that cannot be read: its load reports it, and its
+    // first save keeps a copy.
+    const bool readable = file.open(QIODevice::ReadOnly) && file.size() <= MaxCatalogueFileSize;
+    const QByteArray bytes = readable ? file.readAll() : QByteArray();
+    if (const std::optional<QByteArrayView> utf8 = utf8Text(bytes))
+        return readCatalogue(list, path, *utf8);
+    const QString text = IniFile::decode(bytes);
+    return readCatalogue(list, path, QStringView(text));
 }
 
 QString catalogueBackupPath(const QString &path) {
@@ -452,7 +614,7 @@ QString catalogueBackupPath(const QString &path) {
 QString writeCatalogueFile(const CatalogueModel &list, const QString &path,
                            PreviousCatalogue previous) {
     const DateTimeText dates;
-    IniWriter ini;
+    IniWriter ini((list.rowCount() + 1) * TypicalSectionSize);
     ini.section("movies"_L1);
     ini.value("count"_L1, list.rowCount() - 1);
     ini.separator();
@@ -462,5 +624,5 @@ QString writeCatalogueFile(const CatalogueModel &list, const QString &path,
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (previous == PreviousCatalogue::KeepCopy && !keepCopy(path))
         return catalogueBackupPath(path);
-    return writeWhole(path, ini.bytes()) ? QString() : path;
+    return writeWhole(path, std::move(ini).take()) ? QString() : path;
 }

@@ -17,7 +17,8 @@ inline constexpr const char *CatalogueFileName = "movies.dat";
 // Returns what kept the file from being read in full, as the person reads it, or an empty text
 // when it was read in full. Not in full: a "count" that is not a number, a section that "count"
 // promises but the file lacks, or a skipped movie; the first such value is named, as
-// "'%s' is not a valid integer value".
+// "'%s' is not a valid integer value". A file that cannot be opened, or of over 256 MiB, is
+// not read at all and reports its missing "count" ('').
 [[nodiscard]] QString readCatalogueFile(CatalogueModel &list, const QString &path);
 
 // What a save does with the file it replaces.

@@ -92,9 +92,13 @@ QString DateTimeText::date(const QDate &value) const {
 }
 
 QString DateTimeText::format(const QDateTime &value) const {
-    if (value.time() == QTime(0, 0))
-        return date(value.date());
-    return date(value.date()) + QLatin1Char(' ') + timeText(value.time());
+    const Parts parts = formatParts(value);
+    return parts.time.isEmpty() ? parts.date : parts.date + QLatin1Char(' ') + parts.time;
+}
+
+DateTimeText::Parts DateTimeText::formatParts(const QDateTime &value) const {
+    const QTime time = value.time();
+    return {date(value.date()), time == QTime(0, 0) ? QString() : timeText(time)};
 }
 
 std::optional<QDateTime> DateTimeText::parse(QStringView text) const {

@@ -17,6 +17,12 @@ public:
     QString date(const QDate &value) const;
     // The date, a blank and the time; only the date when the value is exactly midnight.
     QString format(const QDateTime &value) const;
+    // What format() joins: the date, and the time, empty when the value is exactly midnight.
+    struct Parts {
+        QString date;
+        QString time;
+    };
+    Parts formatParts(const QDateTime &value) const;
     // Reads what format() writes; nullopt for a text that is not a date-time of this region.
     std::optional<QDateTime> parse(QStringView text) const;
 

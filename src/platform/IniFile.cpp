@@ -17,10 +17,70 @@ bool isIniName(QStringView name, QLatin1StringView asciiName) {
     return name.toString().toLower() == QString(asciiName).toLower();
 }
 
+bool isIniName(QByteArrayView utf8Name, QLatin1StringView asciiName) {
+    const bool ascii = std::all_of(utf8Name.begin(), utf8Name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii)
+        return isIniName(QString::fromUtf8(utf8Name), asciiName);
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    };
+    return std::equal(utf8Name.begin(), utf8Name.end(), asciiName.begin(), asciiName.end(),
+                      [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+namespace {
+
+bool isAsciiBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isMultiByte(char c) {
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether the UTF-8 character is a blank (all of them lie in the first plane).
+bool isBlank(QByteArrayView utf8Character) {
+    const QString character = QString::fromUtf8(utf8Character);
+    return character.size() == 1 && character.front().isSpace();
+}
+
+} // namespace
+
+QByteArrayView iniTrimmed(QByteArrayView utf8) {
+    const char *begin = utf8.begin();
+    const char *end = utf8.end();
+    for (;;) {
+        while (begin < end && isAsciiBlank(*begin))
+            ++begin;
+        while (begin < end && isAsciiBlank(end[-1]))
+            --end;
+        if (begin < end && isMultiByte(*begin)) {
+            const char *next = begin + 1; // past the continuation bytes (10xxxxxx)
+            while (next < end && (static_cast<unsigned char>(*next) & 0xC0) == 0x80)
+                ++next;
+            if (isBlank(QByteArrayView(begin, next))) {
+                begin = next;
+                continue;
+            }
+        }
+        if (begin < end && isMultiByte(end[-1])) {
+            const char *last = end - 1; // back to the character's lead byte
+            while (last > begin && (static_cast<unsigned char>(*last) & 0xC0) == 0x80)
+                --last;
+            if (isBlank(QByteArrayView(last, end))) {
+                end = last;
+                continue;
+            }
+        }
+        return QByteArrayView(begin, end);
+    }
+}
+
 IniFile IniFile::parse(const QString &text) {
     IniFile ini;
     Section *current = nullptr;
-    forEachIniLine(text, [&](const IniLine &line) {
+    forEachIniLine(QStringView(text), [&](const IniLine &line) {
         if (line.kind == IniLine::Kind::Section) {
             // A repeated section name keeps feeding the first section of that name.
             current = &ini.m_sections[line.name.toString().toLower()];
@@ -37,7 +97,10 @@ QString IniFile::readText(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.readAll();
+    return decode(file.readAll());
+}
+
+QString IniFile::decode(const QByteArray &bytes) {
     if (const auto encoding = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*encoding);
         return decoder.decode(bytes);

@@ -1,45 +1,64 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <optional>
+#include <type_traits>
 
-// One line of INI text that carries meaning: a section header or a "key=value" entry.
-struct IniLine {
+// One line of INI text that carries meaning: a section header or a "key=value" entry. View is
+// QStringView, or QByteArrayView over text stored as UTF-8.
+template <typename View> struct BasicIniLine {
     enum class Kind { Section, Entry };
     Kind kind;
-    QStringView name;  // the section's name or the entry's key, as written, without the blanks
-    QStringView value; // the entry's value without the blanks around it; empty for a section
+    View name;  // the section's name or the entry's key, as written, without the blanks
+    View value; // the entry's value without the blanks around it; empty for a section
 };
+using IniLine = BasicIniLine<QStringView>;
 
-// Walks INI text in the common form and calls visit(const IniLine &) for each section header and
-// entry, in file order: "[name]" opens a section, "key=value" lines follow, blanks around a line
-// and around the first "=" are ignored, lines starting with ";" are comments, and entries before
-// the first section or without an "=" belong nowhere and are skipped. Which of two sections or
-// keys of the same name counts is the reader's business (IniFile: the first).
-template <typename Visit> void forEachIniLine(QStringView text, Visit &&visit) {
+// The blanks of INI text are the characters QChar::isSpace calls spaces. UTF-8 text is trimmed
+// by the same rule without decoding it: only a piece that begins or ends in a multi-byte
+// character has that character looked at.
+inline QStringView iniTrimmed(QStringView text) {
+    return text.trimmed();
+}
+QByteArrayView iniTrimmed(QByteArrayView utf8);
+
+// Walks INI text in the common form and calls visit(const BasicIniLine<View> &) for each section
+// header and entry, in file order: "[name]" opens a section, "key=value" lines follow, blanks
+// around a line and around the first "=" are ignored, lines starting with ";" are comments, and
+// entries before the first section or without an "=" belong nowhere and are skipped. Which of two
+// sections or keys of the same name counts is the reader's business (IniFile: the first).
+template <typename View, typename Visit> void forEachIniLine(View text, Visit &&visit) {
+    using Line = BasicIniLine<View>;
+    const auto character = [](char c) {
+        if constexpr (std::is_same_v<View, QByteArrayView>)
+            return c;
+        else
+            return QChar(QLatin1Char(c));
+    };
     bool inSection = false;
     qsizetype start = 0;
     while (start <= text.size()) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        qsizetype end = text.indexOf(character('\n'), start);
         if (end < 0)
             end = text.size();
-        const QStringView line = text.sliced(start, end - start).trimmed();
+        const View line = iniTrimmed(text.sliced(start, end - start));
         start = end + 1;
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+        if (line.isEmpty() || line.startsWith(character(';')))
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+        if (line.startsWith(character('[')) && line.endsWith(character(']'))) {
             inSection = true;
-            visit(IniLine{IniLine::Kind::Section, line.sliced(1, line.size() - 2).trimmed(), {}});
+            visit(Line{Line::Kind::Section, iniTrimmed(line.sliced(1, line.size() - 2)), {}});
             continue;
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const qsizetype equals = line.indexOf(character('='));
         if (inSection && equals >= 0)
-            visit(IniLine{IniLine::Kind::Entry, line.first(equals).trimmed(),
-                          line.sliced(equals + 1).trimmed()});
+            visit(Line{Line::Kind::Entry, iniTrimmed(line.first(equals)),
+                       iniTrimmed(line.sliced(equals + 1))});
     }
 }
 
@@ -47,6 +66,7 @@ template <typename Visit> void forEachIniLine(QStringView text, Visit &&visit) {
 // regard to case, as their lower-case forms do; plain-ASCII names, the usual ones, are compared
 // without making those forms.
 bool isIniName(QStringView name, QLatin1StringView asciiName);
+bool isIniName(QByteArrayView utf8Name, QLatin1StringView asciiName);
 
 // A parsed INI text (forEachIniLine). When a section or a key occurs twice, the first one counts,
 // as with the Windows profile routines; a repeated section adds the keys the first one lacks.
@@ -58,6 +78,8 @@ public:
     static IniFile read(const QString &path);
     // The text of the file as read() decodes it; empty for a file that cannot be read.
     static QString readText(const QString &path);
+    // The text of a file's bytes, as readText() decodes them.
+    static QString decode(const QByteArray &bytes);
 
     // The names of the sections, in lower case, in no particular order.
     QStringList sectionNames() const { return m_sections.keys(); }

@@ -7,6 +7,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -159,6 +160,15 @@ TEST_F(CatalogueFileTest, CountBeyondTheSections) {
                   QStringLiteral("'' is not a valid integer value"));
         EXPECT_EQ(list.rowCount(), 1) << count;
     }
+}
+
+TEST_F(CatalogueFileTest, FileTooLargeToBeACatalogueIsNotRead) {
+    // A valid start, then zeros up to just over the bound: the load must not take it in.
+    writeCatalogue("[movies]\ncount=0\n[movie0]\nfilename=/a.avi\nsize=1\n");
+    QFile::resize(catalogue(), 256LL * 1024 * 1024 + 1);
+    EXPECT_EQ(readCatalogueFile(loaded, catalogue()),
+              QStringLiteral("'' is not a valid integer value"));
+    EXPECT_EQ(loaded.rowCount(), 0);
 }
 
 TEST_F(CatalogueFileTest, SectionsBeyondTheCountAreReadToo) {

@@ -9,6 +9,7 @@
 #include "support/TestFiles.h"
 
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -140,6 +141,8 @@ Reading readWithGenericReader(const QString &path) {
 struct TrickyText {
     const char *what;
     QByteArray bytes; // "@" stands for a movie file that exists, "%D" for a date-time text
+    // Stored as UTF-16 with a byte-order mark instead of the UTF-8 the bytes are written in.
+    bool asUtf16 = false;
 };
 
 TEST(CatalogueReadingRules, OnePassReaderMakesWhatTheGenericReaderMakes) {
@@ -166,7 +169,8 @@ TEST(CatalogueReadingRules, OnePassReaderMakesWhatTheGenericReaderMakes) {
         {"keys outside the program's case rules",
          // Kelvin sign K and dotted capital I lower-case to ASCII letters; the long s does not.
          "[movies]\ncount=0\n[movie0]\nfilename=@\nsize=1\nchec\xe2\x84\xaa=%D\n"
-         "t\xc4\xb0tle=dotted\n\xc5\xbfize=2\n[MOV\xc4\xb0""E1]\nfilename=@\nsize=3\n"},
+         "t\xc4\xb0tle=dotted\n\xc5\xbfize=2\n[MOV\xc4\xb0"
+         "E1]\nfilename=@\nsize=3\n"},
         {"repeated keys and sections",
          "[movies]\ncount=1\n[movie0]\nfilename=@\nsize=1\nsize=2\ntitle=\n[movie1]\n"
          "filename=@\nsize=3\n[movie0]\ntitle=late\nyear=1999\nsize=4\n[movies]\ncount=5\n"},
@@ -198,6 +202,24 @@ TEST(CatalogueReadingRules, OnePassReaderMakesWhatTheGenericReaderMakes) {
          "[movie1]\nfilename=@\nsize=2\nadded=%D\ncheck=%D trailing\n"},
         {"bytes that are not UTF-8",
          "[movies]\ncount=0\n[movie0]\nfilename=@\nsize=1\ntitle=Caf\xe9 \x80 na\xefve\n"},
+        {"blanks beyond ASCII around names and values",
+         // No-break, ideographic and em spaces and the next-line control are blanks; the
+         // zero-width space is not.
+         "[movies]\ncount=0\n\xc2\xa0[movie0]\xe3\x80\x80\n\xc2\xa0"
+         "filename=@\xc2\xa0\n"
+         "size=\xe3\x80\x80"
+         "1\xc2\x85\n title = \xe2\x80\x83Quiet\xc2\xa0Hours\xe2\x80\x83\n"
+         "\xe2\x80\x8b"
+         "genres=unseen\nuser=\xe2\x80\x8b"
+         "seen\xe2\x80\x8b\n"},
+        {"almost UTF-8: an encoded surrogate and an overlong slash",
+         "[movies]\ncount=0\n[movie0]\nfilename=@\nsize=1\ntitle=\xed\xa0\x80 and \xc0\xaf\n"},
+        {"UTF-16 with a byte-order mark",
+         "[movies]\r\ncount=1\r\n[movie0]\r\nfilename=@\r\nsize=1\r\ntitle="
+         "\xc5\xbb\xc3\xb3\xc5\x82w\r\n"
+         "[MOV\xc4\xb0"
+         "E1]\r\nfilename=@\r\nsize=2\r\nadded=%D\r\n",
+         true},
         {"a UTF-8 byte-order mark",
          "\xef\xbb\xbf[movies]\ncount=0\n[movie0]\nfilename=@\nsize=1\ntitle=Gw\xc5\xba"
          "dzie\n"},
@@ -209,6 +231,9 @@ TEST(CatalogueReadingRules, OnePassReaderMakesWhatTheGenericReaderMakes) {
     for (const TrickyText &tricky : cases) {
         QByteArray bytes = tricky.bytes;
         bytes.replace("@", movie).replace("%D", date);
+        if (tricky.asUtf16)
+            bytes = QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
+                        .encode(QString::fromUtf8(bytes));
         const QString path = folder.writeFile(QStringLiteral("movies.dat"), bytes);
         const Reading expected = readWithGenericReader(path);
         const Reading actual = readWithCatalogueReader(path);
