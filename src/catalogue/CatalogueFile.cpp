@@ -19,6 +19,7 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <span>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -66,20 +67,6 @@ constexpr std::array<QLatin1StringView, 19> MovieKeyNames = {
 // Stored text is walked in one of two forms: UTF-8, the form the program writes, as the file holds
 // it (QByteArrayView), or any other text once decoded whole (QStringView). Every rule of the file
 // is applied to decoded text; the UTF-8 form is only walked and compared as it is.
-
-bool isAscii(QByteArrayView utf8) {
-    // Eight bytes at a time: catalogue values are mostly plain ASCII.
-    constexpr quint64 HighBits = 0x8080808080808080;
-    qsizetype at = 0;
-    for (; at + 8 <= utf8.size(); at += 8) {
-        quint64 word;
-        std::memcpy(&word, utf8.data() + at, sizeof word);
-        if (word & HighBits)
-            return false;
-    }
-    return std::all_of(utf8.begin() + at, utf8.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // Decodes stored values, cut to the length the Windows reader keeps.
 class ValueDecoder {
@@ -130,8 +117,6 @@ std::optional<MovieKey> movieKey(QStringView name, std::size_t likely) {
 }
 
 std::optional<MovieKey> movieKey(QByteArrayView utf8Name, std::size_t likely) {
-    if (!isAscii(utf8Name))
-        return movieKey(QString::fromUtf8(utf8Name), likely);
     for (std::size_t tried = 0; tried < MovieKeyNames.size(); ++tried) {
         const std::size_t key = (likely + tried) % MovieKeyNames.size();
         if (isIniName(utf8Name, MovieKeyNames[key]))
@@ -246,34 +231,21 @@ MovieState readState(QStringView text) {
     return state && std::in_range<int>(*state) ? static_cast<MovieState>(*state) : MovieState::New;
 }
 
-// The time of the load, taken once and only when a stored date cannot be read.
-class LoadTime {
-public:
-    const QDateTime &value() {
-        if (!m_value)
-            m_value = QDateTime::currentDateTime();
-        return *m_value;
-    }
-
-private:
-    std::optional<QDateTime> m_value;
-};
-
 // Reads the stored dates of one load for one key. Movies searched in one run sit next to each
 // other, their "check" texts often alike to the second, so the last text read is remembered as
-// stored.
+// stored. A text that is no date reads as the time of the load.
 template <typename View> class DateField {
 public:
-    DateField(const DateTimeText &dates, LoadTime &loadTime)
+    DateField(const DateTimeText &dates, const QDateTime &loadTime)
         : m_dates(dates)
         , m_loadTime(loadTime) {}
 
     QDateTime read(View stored, ValueDecoder &decode) {
         if (!m_lastText || stored != *m_lastText) {
             remember(stored);
-            m_lastValue = m_dates.parse(decode.view(stored)).value_or(QDateTime());
+            m_lastValue = m_dates.parse(decode.view(stored)).value_or(m_loadTime);
         }
-        return m_lastValue.isNull() ? m_loadTime.value() : m_lastValue;
+        return m_lastValue;
     }
 
 private:
@@ -288,9 +260,9 @@ private:
     }
 
     const DateTimeText &m_dates;
-    LoadTime &m_loadTime;
+    const QDateTime &m_loadTime;
     std::optional<Text> m_lastText;
-    QDateTime m_lastValue; // null when m_lastText is no date
+    QDateTime m_lastValue;
 };
 
 // The texts that many movies of a collection share (years, resolutions, genres, uploaders,
@@ -320,58 +292,80 @@ private:
     std::unordered_set<QString, Hash, Equal> m_texts;
 };
 
-// What one load keeps from movie to movie.
-template <typename View> struct MovieReader {
-    DateTimeText dates;
-    LoadTime loadTime;
-    DateField<View> added{dates, loadTime};
-    DateField<View> check{dates, loadTime};
-    SharedTexts shared;
-    ValueDecoder decode;
-
-    QString text(const StoredMovie<View> &stored, MovieKey key) {
-        return decode.text(stored.stored(key));
-    }
-    QString sharedText(const StoredMovie<View> &stored, MovieKey key) {
-        return shared.get(decode.view(stored.stored(key)));
-    }
+// A stored movie made into an entry.
+struct ReadMovie {
+    std::optional<MovieEntry> entry; // nullopt when the movie cannot be used
+    QString badSize;                 // then the offending "size" text
+    QString sizeText;
 };
 
-// The entry of a stored movie; nullopt (with the offending "size" text) when it cannot be used.
-template <typename View>
-std::optional<MovieEntry> readMovie(const StoredMovie<View> &stored, MovieReader<View> &reader,
-                                    QString &badSize) {
-    MovieEntry entry;
-    bool sizeOk = false;
-    const QStringView sizeValue = reader.decode.view(stored.stored(MovieKey::Size));
-    entry.size = sizeValue.toLongLong(&sizeOk, 10);
-    if (!sizeOk) {
-        badSize = sizeValue.toString();
-        return std::nullopt;
+// Makes stored movies into entries, keeping what it learns from movie to movie.
+template <typename View> class MovieReader {
+public:
+    explicit MovieReader(const QDateTime &loadTime)
+        : m_added(m_dates, loadTime)
+        , m_check(m_dates, loadTime) {}
+
+    ReadMovie read(const StoredMovie<View> &stored) {
+        ReadMovie read;
+        read.entry = entry(stored, read.badSize);
+        if (read.entry)
+            read.sizeText = sharedText(stored, MovieKey::SizeText);
+        return read;
     }
-    entry.fileName = reader.text(stored, MovieKey::FileName);
-    entry.state = readState(reader.decode.view(stored.stored(MovieKey::State)));
-    entry.hash = reader.text(stored, MovieKey::Hash);
-    entry.md5 = reader.text(stored, MovieKey::Md5);
-    entry.added = reader.added.read(stored.stored(MovieKey::Added), reader.decode);
-    entry.lastCheck = reader.check.read(stored.stored(MovieKey::Check), reader.decode);
-    entry.title = reader.text(stored, MovieKey::Title);
-    entry.year = reader.sharedText(stored, MovieKey::Year);
-    entry.genres = reader.sharedText(stored, MovieKey::Genres);
-    entry.cover = reader.text(stored, MovieKey::Cover);
-    entry.length = reader.text(stored, MovieKey::Length);
-    entry.resolution = reader.sharedText(stored, MovieKey::Resolution);
-    entry.user = reader.sharedText(stored, MovieKey::User);
-    entry.subId = reader.text(stored, MovieKey::SubId);
-    entry.imdb = imdbNumberOrEmpty(reader.text(stored, MovieKey::Imdb));
-    entry.imdbRating = reader.sharedText(stored, MovieKey::ImdbRating);
-    entry.imdbVotes = reader.text(stored, MovieKey::ImdbVotes);
-    return entry;
-}
+    // The state text of a row: the state's number.
+    QString stateText(MovieState state) {
+        return m_shared.get(QString::number(qToUnderlying(state)));
+    }
+
+private:
+    // The entry; nullopt (with the offending "size" text) when it cannot be used.
+    std::optional<MovieEntry> entry(const StoredMovie<View> &stored, QString &badSize) {
+        MovieEntry entry;
+        bool sizeOk = false;
+        const QStringView sizeValue = m_decode.view(stored.stored(MovieKey::Size));
+        entry.size = sizeValue.toLongLong(&sizeOk, 10);
+        if (!sizeOk) {
+            badSize = sizeValue.toString();
+            return std::nullopt;
+        }
+        entry.fileName = text(stored, MovieKey::FileName);
+        entry.state = readState(m_decode.view(stored.stored(MovieKey::State)));
+        entry.hash = text(stored, MovieKey::Hash);
+        entry.md5 = text(stored, MovieKey::Md5);
+        entry.added = m_added.read(stored.stored(MovieKey::Added), m_decode);
+        entry.lastCheck = m_check.read(stored.stored(MovieKey::Check), m_decode);
+        entry.title = text(stored, MovieKey::Title);
+        entry.year = sharedText(stored, MovieKey::Year);
+        entry.genres = sharedText(stored, MovieKey::Genres);
+        entry.cover = text(stored, MovieKey::Cover);
+        entry.length = text(stored, MovieKey::Length);
+        entry.resolution = sharedText(stored, MovieKey::Resolution);
+        entry.user = sharedText(stored, MovieKey::User);
+        entry.subId = text(stored, MovieKey::SubId);
+        entry.imdb = imdbNumberOrEmpty(text(stored, MovieKey::Imdb));
+        entry.imdbRating = sharedText(stored, MovieKey::ImdbRating);
+        entry.imdbVotes = text(stored, MovieKey::ImdbVotes);
+        return entry;
+    }
+
+    QString text(const StoredMovie<View> &stored, MovieKey key) {
+        return m_decode.text(stored.stored(key));
+    }
+    QString sharedText(const StoredMovie<View> &stored, MovieKey key) {
+        return m_shared.get(m_decode.view(stored.stored(key)));
+    }
+
+    DateTimeText m_dates;
+    DateField<View> m_added;
+    DateField<View> m_check;
+    SharedTexts m_shared;
+    ValueDecoder m_decode;
+};
 
 // Whether the file of each stored movie exists, in their order.
 template <typename View>
-std::vector<bool> existingFiles(const std::vector<StoredMovie<View>> &movies) {
+std::vector<bool> existingFiles(std::span<const StoredMovie<View>> movies) {
     ValueDecoder decode;
     std::vector<bool> existing;
     existing.reserve(movies.size());
@@ -384,12 +378,12 @@ std::vector<bool> existingFiles(const std::vector<StoredMovie<View>> &movies) {
 template <typename View>
 QString readCatalogue(CatalogueModel &list, const QString &path, View text) {
     const StoredCatalogue<View> stored = scanCatalogue(text);
+    const std::span<const StoredMovie<View>> movies(stored.movies);
     // The file system is asked whether the movies' files exist on a thread of its own while the
     // entries are made: for a large collection its answers are the slow part of a load. Should
     // no thread be had, the answers are asked for when they are needed.
-    std::future<std::vector<bool>> existing =
-        std::async(std::launch::async | std::launch::deferred,
-                   [&stored] { return existingFiles(stored.movies); });
+    std::future<std::vector<bool>> existing = std::async(
+        std::launch::async | std::launch::deferred, [movies] { return existingFiles(movies); });
 
     const std::optional<qint64> count = readInteger(stored.count);
     // The first value that kept the file from being read in full; a missing section reads as ''.
@@ -399,34 +393,32 @@ QString readCatalogue(CatalogueModel &list, const QString &path, View text) {
 
     // The sections present are walked, not every number up to "count": a damaged "count" can
     // promise billions of sections.
-    MovieReader<View> reader;
-    std::vector<std::optional<MovieEntry>> entries;
-    entries.reserve(stored.movies.size());
+    const QDateTime loadTime = QDateTime::currentDateTime();
+    MovieReader<View> reader(loadTime);
+    std::vector<ReadMovie> read;
+    read.reserve(movies.size());
     qint64 expected = 0;
-    for (const StoredMovie<View> &movie : stored.movies) {
+    for (const StoredMovie<View> &movie : movies) {
         if (movie.index() != expected)
             firstBadValue = firstBadValue.value_or(QString());
         expected = movie.index() + 1;
-        QString badSize;
-        entries.push_back(readMovie(movie, reader, badSize));
-        if (!entries.back())
-            firstBadValue = firstBadValue.value_or(badSize);
+        read.push_back(reader.read(movie));
+        if (!read.back().entry)
+            firstBadValue = firstBadValue.value_or(read.back().badSize);
     }
     if (count && *count >= expected)
         firstBadValue = firstBadValue.value_or(QString());
 
     const std::vector<bool> exists = existing.get();
     list.appendInOneGo([&] {
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (!entries[i])
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            if (!read[i].entry)
                 continue;
-            MovieEntry &entry = *entries[i];
+            MovieEntry &entry = *read[i].entry;
             if (!exists[i])
                 entry.state = MovieState::Missing;
-            const QString stateText =
-                reader.shared.get(QString::number(qToUnderlying(entry.state)));
-            list.append(std::move(entry), reader.sharedText(stored.movies[i], MovieKey::SizeText),
-                        stateText);
+            const QString stateText = reader.stateText(entry.state);
+            list.append(std::move(entry), read[i].sizeText, stateText);
         }
     });
 
@@ -480,33 +472,34 @@ class IniWriter {
 public:
     explicit IniWriter(qsizetype expectedSize) { m_bytes.resize(expectedSize); }
 
-    void section(QLatin1StringView name) { ascii({"["_L1, name, "]\r\n"_L1}); }
+    void section(QLatin1StringView name) { ascii("["_L1, name, "]\r\n"_L1); }
     void section(QLatin1StringView prefix, qint64 number) {
-        ascii({"["_L1, prefix, Digits(number), "]\r\n"_L1});
+        ascii("["_L1, prefix, Digits(number), "]\r\n"_L1);
     }
     void value(QLatin1StringView key, qint64 number) {
-        ascii({key, "="_L1, Digits(number), "\r\n"_L1});
+        ascii(key, "="_L1, Digits(number), "\r\n"_L1);
     }
     void value(QLatin1StringView key, QStringView text) {
-        ascii({key, "="_L1});
+        ascii(key, "="_L1);
         appendText(text);
-        ascii({"\r\n"_L1});
+        ascii("\r\n"_L1);
     }
     // A date-time as DateTimeText writes it: the date, and the time after a blank unless empty.
-    void value(QLatin1StringView key, const DateTimeText::Parts &parts) {
-        ascii({key, "="_L1});
-        appendText(parts.date);
-        if (!parts.time.isEmpty()) {
-            ascii({" "_L1});
-            appendText(parts.time);
+    void value(QLatin1StringView key, const QDateTime &when, const DateTimeText &dates) {
+        const QString date = dates.formatParts(when, m_time);
+        ascii(key, "="_L1);
+        appendText(date);
+        if (!m_time.isEmpty()) {
+            ascii(" "_L1);
+            appendText(m_time);
         }
-        ascii({"\r\n"_L1});
+        ascii("\r\n"_L1);
     }
-    template <typename Value> void value(MovieKey key, const Value &value) {
-        this->value(MovieKeyNames[qToUnderlying(key)], value);
+    template <typename... Value> void value(MovieKey key, const Value &...value) {
+        this->value(MovieKeyNames[qToUnderlying(key)], value...);
     }
     // The empty entry that ends every section: the line "=" and an empty line.
-    void separator() { ascii({"=\r\n\r\n"_L1}); }
+    void separator() { ascii("=\r\n\r\n"_L1); }
 
     QByteArray take() && {
         m_bytes.truncate(m_used);
@@ -521,22 +514,35 @@ private:
         return m_bytes.data() + m_used;
     }
 
-    void ascii(std::initializer_list<QLatin1StringView> parts) {
-        qsizetype needed = 0;
-        for (const QLatin1StringView part : parts)
-            needed += part.size();
+    template <typename... Part> void ascii(const Part &...parts) {
+        const qsizetype needed = (QLatin1StringView(parts).size() + ...);
         char *out = room(needed);
-        for (const QLatin1StringView part : parts)
-            out = std::copy(part.begin(), part.end(), out);
+        ((out = std::copy_n(QLatin1StringView(parts).data(), QLatin1StringView(parts).size(), out)),
+         ...);
         m_used += needed;
     }
 
     void appendText(QStringView text) {
+        // ASCII without line breaks, the usual value, is copied as it is, in loops without
+        // branches that the compiler turns into vector instructions.
+        unsigned other = 0;
+        for (const QChar c : text) {
+            const char16_t unit = c.unicode();
+            other |= unsigned(unit >= 0x80) | unsigned(unit == u'\r') | unsigned(unit == u'\n');
+        }
+        if (other != 0)
+            return appendOtherText(text);
+        std::transform(text.begin(), text.end(), room(text.size()),
+                       [](QChar c) { return static_cast<char>(c.unicode()); });
+        m_used += text.size();
+    }
+
+    void appendOtherText(QStringView text) {
         // Other texts lose their line breaks and take QString's own encoding, which writes a
         // lone surrogate as "?", as the file always had it.
         if (!isPlainText(text)) {
             const QByteArray utf8 = oneLine(text.toString()).toUtf8();
-            ascii({QLatin1StringView(utf8)});
+            ascii(QLatin1StringView(utf8));
             return;
         }
         char *out = room(m_utf8.requiredSpace(text.size()));
@@ -546,6 +552,7 @@ private:
     QStringEncoder m_utf8{QStringEncoder::Utf8};
     QByteArray m_bytes;
     qsizetype m_used = 0;
+    QString m_time; // the time of the date-time being written
 };
 
 // Most movie sections of a catalogue fit in this many bytes; a larger one only makes room grow.
@@ -560,8 +567,8 @@ void writeMovie(IniWriter &ini, const CatalogueModel &list, int row, const DateT
     ini.value(MovieKey::State, qint64(qToUnderlying(entry.state)));
     ini.value(MovieKey::Md5, entry.md5);
     ini.value(MovieKey::Hash, entry.hash);
-    ini.value(MovieKey::Added, dates.formatParts(entry.added));
-    ini.value(MovieKey::Check, dates.formatParts(entry.lastCheck));
+    ini.value(MovieKey::Added, entry.added, dates);
+    ini.value(MovieKey::Check, entry.lastCheck, dates);
     ini.value(MovieKey::Title, entry.title);
     ini.value(MovieKey::Year, entry.year);
     ini.value(MovieKey::Genres, entry.genres);

@@ -77,7 +77,9 @@ DateTimeText::DateTimeText(const QLocale &region)
     // locale's own formatter.
     for (const QTime probe : {QTime(13, 4, 5), QTime(9, 0, 59)}) {
         const QString written = region.toString(probe, m_timeFormat);
-        if (written != timeText(probe) || parseTime(written) != probe)
+        QString plain;
+        writeTime(probe, plain);
+        if (written != plain || parseTime(written) != probe)
             m_plainTime.clear();
     }
 }
@@ -92,13 +94,18 @@ QString DateTimeText::date(const QDate &value) const {
 }
 
 QString DateTimeText::format(const QDateTime &value) const {
-    const Parts parts = formatParts(value);
-    return parts.time.isEmpty() ? parts.date : parts.date + QLatin1Char(' ') + parts.time;
+    QString time;
+    const QString day = formatParts(value, time);
+    return time.isEmpty() ? day : day + QLatin1Char(' ') + time;
 }
 
-DateTimeText::Parts DateTimeText::formatParts(const QDateTime &value) const {
-    const QTime time = value.time();
-    return {date(value.date()), time == QTime(0, 0) ? QString() : timeText(time)};
+QString DateTimeText::formatParts(const QDateTime &value, QString &time) const {
+    const QTime clock = value.time();
+    if (clock == QTime(0, 0))
+        time.clear();
+    else
+        writeTime(clock, time);
+    return date(value.date());
 }
 
 std::optional<QDateTime> DateTimeText::parse(QStringView text) const {
@@ -157,11 +164,13 @@ QTime DateTimeText::parseTime(QStringView text) const {
     return m_locale.toTime(text.toString(), m_timeFormat);
 }
 
-QString DateTimeText::timeText(const QTime &value) const {
-    if (m_plainTime.isEmpty())
-        return m_locale.toString(value, m_timeFormat);
-    QString text(m_plainTime.size() + 3, Qt::Uninitialized);
-    QChar *out = text.data();
+void DateTimeText::writeTime(const QTime &value, QString &into) const {
+    if (m_plainTime.isEmpty()) {
+        into = m_locale.toString(value, m_timeFormat);
+        return;
+    }
+    into.resize(m_plainTime.size() + 3);
+    QChar *out = into.data();
     const auto writeTwoDigits = [&out](int number) {
         *out++ = QLatin1Char(static_cast<char>('0' + number / 10));
         *out++ = QLatin1Char(static_cast<char>('0' + number % 10));
@@ -176,5 +185,4 @@ QString DateTimeText::timeText(const QTime &value) const {
         else
             *out++ = c;
     }
-    return text;
 }

@@ -17,19 +17,16 @@ public:
     QString date(const QDate &value) const;
     // The date, a blank and the time; only the date when the value is exactly midnight.
     QString format(const QDateTime &value) const;
-    // What format() joins: the date, and the time, empty when the value is exactly midnight.
-    struct Parts {
-        QString date;
-        QString time;
-    };
-    Parts formatParts(const QDateTime &value) const;
+    // What format() joins: returns the date, and writes the time into a buffer of the caller's,
+    // so that writing thousands needs no allocation apiece; it is left empty at exactly midnight.
+    QString formatParts(const QDateTime &value, QString &time) const;
     // Reads what format() writes; nullopt for a text that is not a date-time of this region.
     std::optional<QDateTime> parse(QStringView text) const;
 
 private:
     QDate parseDate(QStringView text) const;
     QTime parseTime(QStringView text) const;
-    QString timeText(const QTime &value) const;
+    void writeTime(const QTime &value, QString &into) const;
 
     QLocale m_locale;
     QString m_dateFormat;

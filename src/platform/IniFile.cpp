@@ -17,27 +17,7 @@ bool isIniName(QStringView name, QLatin1StringView asciiName) {
     return name.toString().toLower() == QString(asciiName).toLower();
 }
 
-bool isIniName(QByteArrayView utf8Name, QLatin1StringView asciiName) {
-    const bool ascii = std::all_of(utf8Name.begin(), utf8Name.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii)
-        return isIniName(QString::fromUtf8(utf8Name), asciiName);
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    };
-    return std::equal(utf8Name.begin(), utf8Name.end(), asciiName.begin(), asciiName.end(),
-                      [&](char a, char b) { return lower(a) == lower(b); });
-}
-
 namespace {
-
-bool isAsciiBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool isMultiByte(char c) {
-    return static_cast<unsigned char>(c) >= 0x80;
-}
 
 // Whether the UTF-8 character is a blank (all of them lie in the first plane).
 bool isBlank(QByteArrayView utf8Character) {
@@ -47,7 +27,7 @@ bool isBlank(QByteArrayView utf8Character) {
 
 } // namespace
 
-QByteArrayView iniTrimmed(QByteArrayView utf8) {
+QByteArrayView trimmedOfBlanksBeyondAscii(QByteArrayView utf8) {
     const char *begin = utf8.begin();
     const char *end = utf8.end();
     for (;;) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -25,7 +27,40 @@ using IniLine = BasicIniLine<QStringView>;
 inline QStringView iniTrimmed(QStringView text) {
     return text.trimmed();
 }
-QByteArrayView iniTrimmed(QByteArrayView utf8);
+inline bool isAsciiBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+// A byte of a UTF-8 character beyond ASCII.
+inline bool isMultiByte(char c) {
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+QByteArrayView trimmedOfBlanksBeyondAscii(QByteArrayView utf8);
+inline QByteArrayView iniTrimmed(QByteArrayView utf8) {
+    const char *begin = utf8.begin();
+    const char *end = utf8.end();
+    while (begin < end && isAsciiBlank(*begin))
+        ++begin;
+    while (begin < end && isAsciiBlank(end[-1]))
+        --end;
+    if (begin < end && (isMultiByte(*begin) || isMultiByte(end[-1])))
+        return trimmedOfBlanksBeyondAscii(QByteArrayView(begin, end));
+    return QByteArrayView(begin, end);
+}
+
+// Whether the UTF-8 text is plain ASCII.
+inline bool isAscii(QByteArrayView utf8) {
+    // Eight bytes at a time: INI names and values are mostly plain ASCII.
+    constexpr quint64 HighBits = 0x8080808080808080;
+    qsizetype at = 0;
+    for (; at + 8 <= utf8.size(); at += 8) {
+        quint64 word;
+        std::memcpy(&word, utf8.data() + at, sizeof word);
+        if (word & HighBits)
+            return false;
+    }
+    return std::all_of(utf8.begin() + at, utf8.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 // Walks INI text in the common form and calls visit(const BasicIniLine<View> &) for each section
 // header and entry, in file order: "[name]" opens a section, "key=value" lines follow, blanks
@@ -66,7 +101,16 @@ template <typename View, typename Visit> void forEachIniLine(View text, Visit &&
 // regard to case, as their lower-case forms do; plain-ASCII names, the usual ones, are compared
 // without making those forms.
 bool isIniName(QStringView name, QLatin1StringView asciiName);
-bool isIniName(QByteArrayView utf8Name, QLatin1StringView asciiName);
+inline bool isIniName(QByteArrayView utf8Name, QLatin1StringView asciiName) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    };
+    if (std::equal(utf8Name.begin(), utf8Name.end(), asciiName.begin(), asciiName.end(),
+                   [&](char a, char b) { return lower(a) == lower(b); }))
+        return true;
+    // Only a name with characters beyond ASCII can match in another length or case.
+    return !isAscii(utf8Name) && isIniName(QString::fromUtf8(utf8Name), asciiName);
+}
 
 // A parsed INI text (forEachIniLine). When a section or a key occurs twice, the first one counts,
 // as with the Windows profile routines; a repeated section adds the keys the first one lacks.
