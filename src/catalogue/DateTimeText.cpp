@@ -55,6 +55,26 @@ QString plainTimePattern(const QString &format) {
     return plain && !pattern.contains(QLatin1Char('\'')) ? pattern : QString();
 }
 
+// Reads the ASCII digits of a field at text[at] and moves at past them: exactly width digits, or
+// for width 1 one digit or two not starting with "0", as the formatter writes them. -1 when they
+// are not there.
+int readDigits(QStringView text, qsizetype &at, qsizetype width) {
+    const auto digit = [&](qsizetype i) {
+        return i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')
+                   ? text[i].unicode() - u'0'
+                   : -1;
+    };
+    if (width == 1)
+        width = digit(at) > 0 && digit(at + 1) >= 0 ? 2 : 1;
+    int value = 0;
+    for (qsizetype i = 0; i < width; ++i, ++at) {
+        if (digit(at) < 0)
+            return -1;
+        value = value * 10 + digit(at);
+    }
+    return value;
+}
+
 // Reads two ASCII digits at text[at]; -1 when they are not there.
 int readTwoDigits(QStringView text, qsizetype at) {
     const auto digit = [&](qsizetype i) {
@@ -72,9 +92,21 @@ DateTimeText::DateTimeText(const QLocale &region)
     , m_dateFormat(shortDateWithFullYear(region))
     , m_timeFormat(longTimeWithoutZone(region))
     , m_plainTime(plainTimePattern(m_timeFormat))
+    , m_plainDate(plainDatePattern(m_dateFormat))
     , m_blanksInTime(region.toString(QTime(13, 4, 5), m_timeFormat).count(QLatin1Char(' '))) {
     // A region whose digits are not ASCII ones, or whose formatter pads otherwise, keeps to the
-    // locale's own formatter.
+    // locale's own parser and formatter.
+    if (!m_plainDate.empty()) {
+        for (int month = 1; month <= 12; ++month)
+            m_monthNames.append(region.toString(QDate(2001, month, 1), QStringLiteral("MMM")));
+        for (int month = 1; month <= 13 && !m_plainDate.empty(); ++month) {
+            // Days of one and two digits in every month, and the date of "never".
+            const QDate probe =
+                month <= 12 ? QDate(2026, month, month * 2) : neverDateTime().date();
+            if (parsePlainDate(region.toString(probe, m_dateFormat)) != probe)
+                m_plainDate.clear();
+        }
+    }
     for (const QTime probe : {QTime(13, 4, 5), QTime(9, 0, 59)}) {
         const QString written = region.toString(probe, m_timeFormat);
         QString plain;
@@ -82,6 +114,31 @@ DateTimeText::DateTimeText(const QLocale &region)
         if (written != plain || parseTime(written) != probe)
             m_plainTime.clear();
     }
+}
+
+// The plain form of a date format (see DateTimeText::m_plainDate), or empty when it has other
+// fields or quoted text.
+std::vector<DateTimeText::DatePart> DateTimeText::plainDatePattern(const QString &format) {
+    using Kind = DatePart::Kind;
+    std::vector<DatePart> parts;
+    bool plain = true;
+    rewritePatternLetters(format, [&](QChar c, qsizetype n) {
+        if (c == QLatin1Char('d') && n <= 2)
+            parts.push_back({Kind::Day, n, {}});
+        else if (c == QLatin1Char('M') && n <= 2)
+            parts.push_back({Kind::Month, n, {}});
+        else if (c == QLatin1Char('M') && n == 3)
+            parts.push_back({Kind::MonthName, 0, {}});
+        else if (c == QLatin1Char('y') && n == 4)
+            parts.push_back({Kind::Year, 4, {}});
+        else if (c.isLetter() || c == QLatin1Char('\''))
+            plain = false;
+        else
+            for (qsizetype i = 0; i < n; ++i)
+                parts.push_back({Kind::Literal, 1, c});
+        return QString();
+    });
+    return plain ? parts : std::vector<DatePart>();
 }
 
 QString DateTimeText::date(const QDate &value) const {
@@ -129,6 +186,8 @@ std::optional<QDateTime> DateTimeText::parse(QStringView text) const {
 }
 
 QDate DateTimeText::parseDate(QStringView text) const {
+    if (const QDate plain = parsePlainDate(text); plain.isValid())
+        return plain;
     if (text == m_lastDateRead && !m_lastDateRead.isNull())
         return m_lastDate;
     m_lastDateRead = text.toString();
@@ -140,6 +199,50 @@ QDate DateTimeText::parseDate(QStringView text) const {
         m_datesRead.insert(m_lastDateRead, m_lastDate);
     }
     return m_lastDate;
+}
+
+QDate DateTimeText::parsePlainDate(QStringView text) const {
+    using Kind = DatePart::Kind;
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    qsizetype at = 0;
+    for (const DatePart &part : m_plainDate) {
+        switch (part.kind) {
+        case Kind::Day:
+            day = readDigits(text, at, part.width);
+            break;
+        case Kind::Month:
+            month = readDigits(text, at, part.width);
+            break;
+        case Kind::Year:
+            year = readDigits(text, at, part.width);
+            break;
+        case Kind::MonthName: {
+            // The longest name that matches, should one be the start of another.
+            qsizetype matched = 0;
+            for (int i = 0; i < m_monthNames.size(); ++i) {
+                const QString &name = m_monthNames[i];
+                if (name.size() > matched && text.sliced(at).startsWith(name)) {
+                    matched = name.size();
+                    month = i + 1;
+                }
+            }
+            if (matched == 0)
+                return {};
+            at += matched;
+            break;
+        }
+        case Kind::Literal:
+            if (at >= text.size() || text[at] != part.literal)
+                return {};
+            ++at;
+            break;
+        }
+    }
+    if (m_plainDate.empty() || at != text.size() || day < 0 || month < 0 || year < 0)
+        return {};
+    return QDate(year, month, day);
 }
 
 QTime DateTimeText::parseTime(QStringView text) const {

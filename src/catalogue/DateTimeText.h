@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // Dates and times as the person's region writes them: the short date format (always with a
 // four-digit year, so that every date survives a round trip) and the long time format without a
@@ -25,6 +26,7 @@ public:
 
 private:
     QDate parseDate(QStringView text) const;
+    QDate parsePlainDate(QStringView text) const;
     QTime parseTime(QStringView text) const;
     void writeTime(const QTime &value, QString &into) const;
 
@@ -35,6 +37,17 @@ private:
     // "HH:mm:ss" is: 'H', 'm' and 's' stand for the fields, other characters for themselves.
     // Such times are written and read without the locale's general formatter. Empty otherwise.
     QString m_plainTime;
+    // The date format when it is day, month and year fields between fixed characters, in ASCII
+    // digits or the month's short name, as "dd.MM.yyyy", "M/d/yyyy" or "d MMM yyyy" are. Such
+    // dates are read without the locale's general parser, a slow one. Empty otherwise.
+    struct DatePart {
+        enum class Kind { Day, Month, MonthName, Year, Literal } kind;
+        qsizetype width; // digits: 1 stands for one or two, as "d" writes them
+        QChar literal;
+    };
+    static std::vector<DatePart> plainDatePattern(const QString &format);
+    std::vector<DatePart> m_plainDate;
+    QStringList m_monthNames; // what "MMM" writes, January first
     qsizetype m_blanksInTime; // blanks inside a formatted time, e.g. one in "3:04:05 PM"
     mutable QHash<QString, QDate> m_datesRead;
     // The date text read last and its value: a catalogue's neighbours were mostly added on the

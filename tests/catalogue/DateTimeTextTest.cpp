@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -63,6 +64,45 @@ TEST(DateTimeText, OneReaderReadsASequenceAsFreshReadersDo) {
           "", "03.01.2026", "03.01.2026 7:00:00", "02.01.2026 00:00:01", "02.01.2026"}) {
         const QString written = QString::fromLatin1(text);
         EXPECT_EQ(dates.parse(written), DateTimeText(german).parse(written)) << text;
+    }
+}
+
+TEST(DateTimeText, PlainDatesReadAsTheRegionReadsThem) {
+    // Numeric and short-month dates are taken apart by the reader itself; whatever it accepts or
+    // refuses must be what the region's own parser does with the same four-digit-year format.
+    struct Region {
+        QLocale locale;
+        const char *format;
+        std::vector<const char *> oddTexts;
+    };
+    const Region regions[] = {
+        {QLocale::c(),
+         "d MMM yyyy",
+         {"05 Jan 2026", "5 jan 2026", "5 JAN 2026", "5 January 2026", "5 Jan 26", " 5 Jan 2026",
+          "5  Jan 2026", "31 Feb 2026", "5 Jann 2026", "5 Ja 2026", "32 Jan 2026", "0 Jan 2026"}},
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         "M/d/yyyy",
+         {"01/05/2026", "1/05/2026", "13/1/2026", "1/5/26", "1/5/02026", "1/5/2026/",
+          "\u0661/\u0665/\u0662\u0660\u0662\u0666", "1/5/2O26", "+1/5/2026"}},
+        {QLocale(QLocale::German, QLocale::Germany),
+         "dd.MM.yyyy",
+         {"1.1.2026", "01.1.2026", "29.02.2026", "29.02.2028", "00.01.2026", "01.00.2026",
+          "01.01.0999", "01.01.-999", "01-01-2026"}},
+    };
+    for (const Region &region : regions) {
+        const QString format = QString::fromLatin1(region.format);
+        const DateTimeText dates(region.locale);
+        QStringList texts;
+        for (QDate day(2026, 1, 1); day.year() == 2026; day = day.addDays(1))
+            texts.append(region.locale.toString(day, format));
+        for (const char *odd : region.oddTexts)
+            texts.append(QString::fromUtf8(odd));
+        for (const QString &text : texts) {
+            const QDate expected = region.locale.toDate(text, format);
+            const std::optional<QDateTime> read = dates.parse(text);
+            EXPECT_EQ(read ? read->date() : QDate(), expected)
+                << region.format << " " << text.toStdString();
+        }
     }
 }
 
