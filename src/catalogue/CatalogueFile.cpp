@@ -182,38 +182,116 @@ template <typename View> struct StoredCatalogue {
     std::vector<StoredMovie<View>> movies; // ascending by index
 };
 
-template <typename View> StoredCatalogue<View> scanCatalogue(View text) {
-    std::optional<View> count;
-    std::vector<StoredMovie<View>> movies;
-    // A movie section as the program writes it takes some 400 bytes: room for all of them.
-    movies.reserve(static_cast<std::size_t>(text.size() / 384));
-    QHash<qint64, std::size_t> positions; // index -> place in movies
-    bool inMoviesSection = false;
-    StoredMovie<View> *current = nullptr;
-    forEachIniLine(text, [&](const BasicIniLine<View> &line) {
-        if (line.kind == BasicIniLine<View>::Kind::Section) {
-            inMoviesSection = isIniName(line.name, "movies"_L1);
-            current = nullptr;
-            if (const std::optional<qint64> index = movieIndex(line.name)) {
-                auto place = positions.constFind(*index);
-                if (place == positions.cend()) {
-                    place = positions.insert(*index, movies.size());
-                    movies.emplace_back(*index);
-                }
-                current = &movies[*place];
+// The sections of a stretch of the file, walked in one pass.
+template <typename View> class ScannedPart {
+public:
+    explicit ScannedPart(View text) {
+        // A movie section as the program writes it takes some 400 bytes: room for all of them.
+        movies.reserve(static_cast<std::size_t>(text.size() / 384));
+        bool inMoviesSection = false;
+        StoredMovie<View> *current = nullptr;
+        forEachIniLine(text, [&](const BasicIniLine<View> &line) {
+            if (line.kind == BasicIniLine<View>::Kind::Section) {
+                inMoviesSection = isIniName(line.name, "movies"_L1);
+                hasMoviesSection = hasMoviesSection || inMoviesSection;
+                current = nullptr;
+                if (const std::optional<qint64> index = movieIndex(line.name))
+                    current = &section(*index);
+            } else if (current != nullptr) {
+                current->take(line);
+            } else if (inMoviesSection && !count && isIniName(line.name, "count"_L1)) {
+                count = line.value;
             }
-        } else if (current != nullptr) {
-            current->take(line);
-        } else if (inMoviesSection && !count && isIniName(line.name, "count"_L1)) {
-            count = line.value;
+        });
+    }
+
+    // Whether the movie sections came as n, n + 1, n + 2, ... each once.
+    bool consecutive() const { return m_placeIsIndex; }
+
+    std::optional<View> count;
+    bool hasMoviesSection = false;
+    std::vector<StoredMovie<View>> movies; // in the order they first came
+
+private:
+    // The place in movies of each index. The program writes the sections as 0, 1, 2, ...: while
+    // the file keeps to such a run, the place follows from the index and the table stays empty.
+    StoredMovie<View> &section(qint64 index) {
+        if (movies.empty())
+            m_firstIndex = index;
+        if (m_placeIsIndex && index >= m_firstIndex &&
+            index - m_firstIndex <= qint64(movies.size())) {
+            if (index - m_firstIndex == qint64(movies.size()))
+                movies.emplace_back(index);
+            return movies[std::size_t(index - m_firstIndex)];
         }
-    });
+        if (m_placeIsIndex) {
+            m_placeIsIndex = false;
+            for (std::size_t place = 0; place < movies.size(); ++place)
+                m_places.insert(movies[place].index(), place);
+        }
+        auto place = m_places.constFind(index);
+        if (place == m_places.cend()) {
+            place = m_places.insert(index, movies.size());
+            movies.emplace_back(index);
+        }
+        return movies[*place];
+    }
+
+    bool m_placeIsIndex = true;
+    qint64 m_firstIndex = 0;
+    QHash<qint64, std::size_t> m_places;
+};
+
+template <typename View> StoredCatalogue<View> storedCatalogue(ScannedPart<View> &&scanned) {
     const auto byIndex = [](const StoredMovie<View> &a, const StoredMovie<View> &b) {
         return a.index() < b.index();
     };
-    if (!std::is_sorted(movies.begin(), movies.end(), byIndex))
-        std::sort(movies.begin(), movies.end(), byIndex);
-    return {ValueDecoder().text(count.value_or(View())), std::move(movies)};
+    if (!std::is_sorted(scanned.movies.begin(), scanned.movies.end(), byIndex))
+        std::sort(scanned.movies.begin(), scanned.movies.end(), byIndex);
+    return {ValueDecoder().text(scanned.count.value_or(View())), std::move(scanned.movies)};
+}
+
+// A file of this size or more is walked in two halves on two threads.
+constexpr qsizetype TwoHalvesSize = 1024 * 1024;
+
+// The start of the first section header at or after from, or -1.
+qsizetype sectionHeaderFrom(QByteArrayView text, qsizetype from) {
+    for (qsizetype at = text.indexOf("\n[", from); at >= 0; at = text.indexOf("\n[", at + 1)) {
+        const qsizetype end = text.indexOf('\n', at + 1);
+        if (iniTrimmed(text.sliced(at + 1, (end < 0 ? text.size() : end) - at - 1)).endsWith(']'))
+            return at + 1;
+    }
+    return -1;
+}
+
+// A large file walked in two halves at once, split at a section header: every line after it
+// belongs to the second half as it would in one walk. nullopt when the halves do not simply
+// follow each other (a movie section in both, one out of its run, a "movies" section in the
+// second half): such a file is walked whole.
+std::optional<StoredCatalogue<QByteArrayView>> scanInHalves(QByteArrayView text) {
+    const qsizetype split =
+        text.size() >= TwoHalvesSize ? sectionHeaderFrom(text, text.size() / 2) : -1;
+    if (split < 0)
+        return std::nullopt;
+    std::future<ScannedPart<QByteArrayView>> secondHalf =
+        std::async(std::launch::async | std::launch::deferred,
+                   [&] { return ScannedPart<QByteArrayView>(text.sliced(split)); });
+    ScannedPart<QByteArrayView> first(text.first(split));
+    ScannedPart<QByteArrayView> second = secondHalf.get();
+    const bool follows = first.movies.empty() || second.movies.empty() ||
+                         second.movies.front().index() == first.movies.back().index() + 1;
+    if (!first.consecutive() || !second.consecutive() || !follows || second.hasMoviesSection)
+        return std::nullopt;
+    first.movies.insert(first.movies.end(), std::make_move_iterator(second.movies.begin()),
+                        std::make_move_iterator(second.movies.end()));
+    return storedCatalogue(std::move(first));
+}
+
+template <typename View> StoredCatalogue<View> scanCatalogue(View text) {
+    if constexpr (std::is_same_v<View, QByteArrayView>)
+        if (std::optional<StoredCatalogue<View>> halves = scanInHalves(text))
+            return std::move(*halves);
+    return storedCatalogue(ScannedPart<View>(text));
 }
 
 // Decimal, or hexadecimal after "0x"; nullopt when unreadable.

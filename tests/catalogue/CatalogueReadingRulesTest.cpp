@@ -242,4 +242,51 @@ TEST(CatalogueReadingRules, OnePassReaderMakesWhatTheGenericReaderMakes) {
     }
 }
 
+TEST(CatalogueReadingRules, LargeFilesReadAsTheGenericReaderReadsThem) {
+    // A file of a megabyte or more is walked in two halves; wherever the halves meet, and however
+    // the sections run across them, the catalogue must be the one a single walk makes.
+    TestFolder folder;
+    const QByteArray movie = folder.writeFile(QStringLiteral("film.mkv"), "x").toUtf8();
+    constexpr int Movies = 3000;
+    const auto section = [&](int index) -> QByteArray {
+        // A line that starts with "[" but is no section header, and values after it.
+        return QByteArray("[movie") + QByteArray::number(index) + "]\r\nfilename=" + movie +
+               "\r\nsize=" + QByteArray::number(index) + "\r\n[note=not a header\r\ntitle=Tern " +
+               QByteArray::number(index) + QByteArray(300, 'x') + "\r\n=\r\n\r\n";
+    };
+    const auto sections = [&](int from, int to) {
+        QByteArray text;
+        for (int index = from; index < to; ++index)
+            text += section(index);
+        return text;
+    };
+    const QByteArray head = "[movies]\r\ncount=2999\r\n=\r\n\r\n";
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"one run", head + sections(0, Movies)},
+        {"a run from 100", head + sections(100, Movies)},
+        {"a section of the first half again at the end",
+         head + sections(0, Movies) + "[movie7]\r\nyear=1987\r\nsize=9\r\n"},
+        {"a gap in the second half", head + sections(0, 2500) + sections(2501, Movies)},
+        {"the second half first", head + sections(1500, Movies) + sections(0, 1500)},
+        {"the movies section at the end", sections(0, Movies) + "[movies]\r\ncount=5\r\n"},
+        {"the middle inside a section, before a line that starts with \"[\"",
+         head + sections(0, 1500) + "[movie1500]\r\nfilename=" + movie +
+             "\r\nsize=1\r\ncover=" + QByteArray(2 * 1024 * 1024, 'c') +
+             "\r\n[note=not a header\r\ntitle=Late\r\n" + sections(1501, 1600)},
+        {"every line a section header",
+         head + QByteArray(Movies * 400 / 5, '\n').replace("\n", "[x]\r\n") + sections(0, 3)},
+    };
+    for (const auto &large : cases) {
+        ASSERT_GE(large.bytes.size(), 1024 * 1024) << large.what;
+        const QString path = folder.writeFile(QStringLiteral("movies.dat"), large.bytes);
+        const Reading expected = readWithGenericReader(path);
+        const Reading actual = readWithCatalogueReader(path);
+        EXPECT_EQ(actual.movies, expected.movies) << large.what;
+        EXPECT_EQ(actual.error, expected.error) << large.what;
+    }
+}
+
 } // namespace
