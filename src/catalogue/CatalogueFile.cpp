@@ -147,7 +147,7 @@ std::optional<qint64> movieIndex(QStringView name) {
 std::optional<qint64> movieIndex(QByteArrayView utf8Name) {
     if (isAscii(utf8Name))
         return movieIndex(QString::fromLatin1(utf8Name));
-    return movieIndex(QString::fromUtf8(utf8Name));
+    return movieIndex(decodeUtf8Piece(utf8Name));
 }
 
 // The values of one movie section as the file holds them, pointing into the file's text. The

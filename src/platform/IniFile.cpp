@@ -17,11 +17,17 @@ bool isIniName(QStringView name, QLatin1StringView asciiName) {
     return name.toString().toLower() == QString(asciiName).toLower();
 }
 
+QString decodeUtf8Piece(QByteArrayView utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
 namespace {
 
 // Whether the UTF-8 character is a blank (all of them lie in the first plane).
 bool isBlank(QByteArrayView utf8Character) {
-    const QString character = QString::fromUtf8(utf8Character);
+    const QString character = decodeUtf8Piece(utf8Character);
     return character.size() == 1 && character.front().isSpace();
 }
 

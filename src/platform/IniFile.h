@@ -47,6 +47,10 @@ inline QByteArrayView iniTrimmed(QByteArrayView utf8) {
     return QByteArrayView(begin, end);
 }
 
+// A piece of UTF-8 text decoded as part of the whole: a byte-order mark at its start is a
+// character, which QString::fromUtf8 would drop.
+QString decodeUtf8Piece(QByteArrayView utf8);
+
 // Whether the UTF-8 text is plain ASCII.
 inline bool isAscii(QByteArrayView utf8) {
     // Eight bytes at a time: INI names and values are mostly plain ASCII.
@@ -109,7 +113,7 @@ inline bool isIniName(QByteArrayView utf8Name, QLatin1StringView asciiName) {
                    [&](char a, char b) { return lower(a) == lower(b); }))
         return true;
     // Only a name with characters beyond ASCII can match in another length or case.
-    return !isAscii(utf8Name) && isIniName(QString::fromUtf8(utf8Name), asciiName);
+    return !isAscii(utf8Name) && isIniName(decodeUtf8Piece(utf8Name), asciiName);
 }
 
 // A parsed INI text (forEachIniLine). When a section or a key occurs twice, the first one counts,

@@ -212,6 +212,10 @@ TEST(CatalogueReadingRules, OnePassReaderMakesWhatTheGenericReaderMakes) {
          "\xe2\x80\x8b"
          "genres=unseen\nuser=\xe2\x80\x8b"
          "seen\xe2\x80\x8b\n"},
+        {"byte-order marks inside the text",
+         // Only the one that opens the file is no character.
+         "[movies]\ncount=1\n[movie0]\nfilename=@\nsize=1\n\xef\xbb\xbfsize=2\n"
+         "title=\xef\xbb\xbfMarked\n[\xef\xbb\xbfmovie1]\nfilename=@\nsize=3\n"},
         {"almost UTF-8: an encoded surrogate and an overlong slash",
          "[movies]\ncount=0\n[movie0]\nfilename=@\nsize=1\ntitle=\xed\xa0\x80 and \xc0\xaf\n"},
         {"UTF-16 with a byte-order mark",
