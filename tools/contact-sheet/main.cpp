@@ -105,24 +105,25 @@ void mainWindow(Sheet &sheet, QPainter &p, QPoint origin) {
     sheet.draw(p, QStringLiteral("ImageBgn"), {0, 0}, {750, 170});
     sheet.draw(p, QStringLiteral("Image3"), {0, 170}, {750, 250});
 
-    const char *upper[][2] = {{"btnLoadMovie", "up"},
-                              {"btnLoadDir", "over"},
-                              {"BtnRemoveSelected", "disabled"},
-                              {"btnRemoveDownloaded", "up"},
-                              {"btnCheckAll", "down"}};
-    for (int i = 0; i < 5; ++i)
-        p.drawPixmap(0, i * 34,
-                     Artwork::glyph(QLatin1StringView(upper[i][0]), QLatin1StringView(upper[i][1]),
-                                    {50, 34}, sheet.scale()));
-    const char *lower[][2] = {{"btnIMDB", "up"},
-                              {"btnPlay", "over"},
-                              {"BtnAddComment", "up"},
-                              {"btnSubSend", "disabled"},
-                              {"btnSetup", "up"}};
-    for (int i = 0; i < 5; ++i)
-        p.drawPixmap(0, 170 + i * 50,
-                     Artwork::glyph(QLatin1StringView(lower[i][0]), QLatin1StringView(lower[i][1]),
-                                    {50, 50}, sheet.scale()));
+    // A column of five buttons, each in the given state, from top down.
+    const auto buttonColumn = [&](const char *const(&buttons)[5][2], int top, QSize size) {
+        for (int i = 0; i < 5; ++i)
+            p.drawPixmap(0, top + i * size.height(),
+                         Artwork::glyph(QLatin1StringView(buttons[i][0]),
+                                        QLatin1StringView(buttons[i][1]), size, sheet.scale()));
+    };
+    buttonColumn({{"btnLoadMovie", "up"},
+                  {"btnLoadDir", "over"},
+                  {"BtnRemoveSelected", "disabled"},
+                  {"btnRemoveDownloaded", "up"},
+                  {"btnCheckAll", "down"}},
+                 0, {50, 34});
+    buttonColumn({{"btnIMDB", "up"},
+                  {"btnPlay", "over"},
+                  {"BtnAddComment", "up"},
+                  {"btnSubSend", "disabled"},
+                  {"btnSetup", "up"}},
+                 170, {50, 50});
 
     p.setPen(Qt::white);
     p.setFont(font(13));
