@@ -103,25 +103,17 @@ private:
 
 // The key that name stands for. Sections keep the written order, so the key after the previous
 // one is tried first.
-std::optional<MovieKey> movieKey(QStringView name, std::size_t likely) {
+template <typename View> std::optional<MovieKey> movieKey(View name, std::size_t likely) {
     for (std::size_t tried = 0; tried < MovieKeyNames.size(); ++tried) {
         const std::size_t key = (likely + tried) % MovieKeyNames.size();
         if (name.size() == MovieKeyNames[key].size() && isIniName(name, MovieKeyNames[key]))
             return static_cast<MovieKey>(key);
     }
-    // A name whose lower-case form is longer or shorter than it (rare letters) is compared whole.
+    // A name of another length can only match through letters beyond ASCII (rare ones whose
+    // lower-case form is longer or shorter, or any in UTF-8): it is compared whole.
     for (std::size_t key = 0; key < MovieKeyNames.size(); ++key)
         if (name.size() != MovieKeyNames[key].size() && isIniName(name, MovieKeyNames[key]))
             return static_cast<MovieKey>(key);
-    return std::nullopt;
-}
-
-std::optional<MovieKey> movieKey(QByteArrayView utf8Name, std::size_t likely) {
-    for (std::size_t tried = 0; tried < MovieKeyNames.size(); ++tried) {
-        const std::size_t key = (likely + tried) % MovieKeyNames.size();
-        if (isIniName(utf8Name, MovieKeyNames[key]))
-            return static_cast<MovieKey>(key);
-    }
     return std::nullopt;
 }
 

@@ -75,16 +75,6 @@ int readDigits(QStringView text, qsizetype &at, qsizetype width) {
     return value;
 }
 
-// Reads two ASCII digits at text[at]; -1 when they are not there.
-int readTwoDigits(QStringView text, qsizetype at) {
-    const auto digit = [&](qsizetype i) {
-        const char16_t c = text.at(i).unicode();
-        return c >= u'0' && c <= u'9' ? c - u'0' : -100;
-    };
-    const int value = digit(at) * 10 + digit(at + 1);
-    return value < 0 ? -1 : value;
-}
-
 } // namespace
 
 DateTimeText::DateTimeText(const QLocale &region)
@@ -254,8 +244,9 @@ QTime DateTimeText::parseTime(QStringView text) const {
         for (const QChar c : m_plainTime) {
             const qsizetype field = QStringView(u"Hms").indexOf(c);
             if (field >= 0) {
-                fields[field] = readTwoDigits(text, at);
-                at += 2;
+                const qsizetype fieldStart = at;
+                fields[field] = readDigits(text, at, 2);
+                at = fieldStart + 2;
             } else {
                 matches = matches && text.at(at++) == c;
             }
